@@ -184,9 +184,10 @@ void DungeonEventRoad::FindsTheFairsMapFromTheHub() {
 // The first dungeon is won: tokens from its monsters and its first clear's prize.
 void DungeonEventRoad::WinsTheFirstDungeon() {
   // Looked at and left again, the entry screen gives the fair's map back with the hub's back button over it.
+  // It has no bar of its own: the hub's back button closes it from the bottom left.
   Tap("eventDungeon");
   driver->WaitUntil(ReadyIsUp, "the entry screen");
-  driver->Back();
+  CloseByTheHubsBackButton("DungeonEventDungeon");
   driver->WaitUntil([] { return !ReadyIsUp() && Scenes::Find<DungeonEventDungeonMenu>(); }, "the fair's map again");
   driver->Wait(1);
   EXPECT_TRUE(driver->IsFree("backBtn")) << "the fair's map leads out by touch";
@@ -424,6 +425,11 @@ TEST_F(DungeonEventRoad, TheSledRunsAreEnteredFreeOnceADayThenForTicketsChargedA
   Shot("sprint-box");
   driver->Back();
   driver->WaitUntil([] { return !Scenes::Find<RandomBoxInfoPopup>(); }, "the box's contents to close");
+  // The runs have no bar of their own: the hub's back button closes them, and the character opens them again.
+  CloseByTheHubsBackButton("DirectDungeonEventMenu");
+  Tap("SnowSprint/col");
+  driver->WaitUntil([] { return bool(Scenes::Find<DirectDungeonEventMenu>()); }, "the sled runs again");
+  driver->Wait(1);
   Tap("freeEnter");
   PlayBattle(BestCombinationBot);
   ASSERT_TRUE(Battle()->master->battleStatus->Clear) << "a newcomer wins the easy run";
@@ -531,6 +537,11 @@ TEST_F(DungeonEventRoad, TheSnowmanHillIsClimbedFreeThenAfterAnAdvertThenForDiam
   driver->WaitUntil([] { return bool(Scenes::Find<SnowmanDungeonEventMenu>()); }, "the snowman's hill");
   driver->Wait(1);
   Shot("snowman-menu");
+  // The hill has no bar of its own: the hub's back button closes it, and the snowman opens it again.
+  CloseByTheHubsBackButton("SnowmanDungeonEvent");
+  Tap("SnowmanHill/col");
+  driver->WaitUntil([] { return bool(Scenes::Find<SnowmanDungeonEventMenu>()); }, "the snowman's hill again");
+  driver->Wait(1);
   const auto climbed = [&](const char* button) {
     driver->WaitFor(button);
     Tap(button);

@@ -181,6 +181,11 @@ TEST_F(GuildBattleOutcomeRoad, AfterTheBattleTheResultTheRecordTheRewardsAndTheM
       [](const Ref<GuildBattleGuildInfo>& entry) { return entry->objectId == Player()->GuildInfo->objectId; });
   EXPECT_EQ(Menu()->score->GetText(), ToText(mine->BattleScore)) << "the guild's score after the battle";
 
+  // The score boards' buttons stand under the result: the week is scrolled up to them.
+  driver->Drag("GuildBattleRequestMenu/resultPart", "GuildBattleRequestMenu/standing");
+  driver->Wait(0.5f);
+  ExpectTheHubsBackButtonAlone(Menu()->GetNode(), "the week's result");
+  Shot("guild-battle-week-scrolled");
   Tap("GuildBattleRequestMenu/scoreBoard");
   driver->WaitFor("GuildBattleScoreBoard/player");
   EXPECT_TRUE(driver->IsVisible("\"" + ToText(contribution) + "\""));
@@ -195,13 +200,18 @@ TEST_F(GuildBattleOutcomeRoad, AfterTheBattleTheResultTheRecordTheRewardsAndTheM
   driver->WaitUntil([] { return Scenes::Find<GuildBattleRecordsPopup>()->detailPage->IsActiveInScene(); },
                     "the match's result");
   EXPECT_EQ(Scenes::Find<GuildBattleRecordsPopup>()->selectedMatchRecord->objectId, match->objectId);
-  driver->Back();
+  // The records and the week have no bar of their own: the hub's back button leaves the result for the list, then
+  // closes the records and the week.
+  ExpectTheHubsBackButtonAlone(Scenes::Find<GuildBattleRecordsPopup>()->GetNode(), "the match's result");
+  Shot("guild-battle-week-record-detail");
+  Tap("backBtn");
+  driver->WaitUntil([] { return Scenes::Find<GuildBattleRecordsPopup>()->recordListPage->IsActiveInScene(); },
+                    "the records' list again");
+  CloseByTheHubsBackButton("GuildBattleRecordsPopup");
   driver->Wait(0.3f);
-  driver->Back();
-  driver->Wait(0.3f);
-  driver->Back();  // the week, the guild's home
+  CloseByTheHubsBackButton("GuildBattleRequestMenu");
   driver->Wait(0.5f);
-  driver->Back();
+  driver->Back();  // the guild's home
   driver->Wait(1);
 
   // The share by contribution waits in the mail, beside the newcomer's welcome.

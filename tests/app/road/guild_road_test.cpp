@@ -163,8 +163,7 @@ TEST_F(GuildRoad, AGuildIsFoundedDressedRankedAndLeftByTouch) {
   driver->WaitUntil([] { return Scenes::Find<GuildMenu>()->rankFameList->GetNode()->IsActiveInScene(); },
                     "the fame ranking");
   Shot("guild-hall-member");
-  driver->Back();
-  driver->WaitUntil([] { return !Scenes::Find<GuildMenu>(); }, "the hall to close");
+  CloseByTheHubsBackButton("GuildMenu");
   driver->Wait(0.5f);
   Tap("GuildHome");
   driver->WaitUntil([] { return bool(Scenes::Find<GuildHome>()); }, "the guild's home again");

@@ -85,7 +85,7 @@ TEST_F(PvPRoad, APlayerAloneIsMatchedWithTheBotAndPlaysTheMatchToTheRoomsVerdict
       EXPECT_EQ(tiers->rewardBoxs[i]->IsActive(), i < paid) << "reward box " << i;
   }
   Shot("pvp-tiers");
-  driver->Back();
+  CloseByTheHubsBackButton("PvPRankInfoPopup");
 
   // The deck as the page counts it, at even growth: the match deals these very cards.
   const auto shown = [](const Handle<Label>& label) {

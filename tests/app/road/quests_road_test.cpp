@@ -367,6 +367,7 @@ TEST_F(QuestsRoad, TheMythTrailPaysTheDaysErrandsAndTheMilestoneTheirPointsReach
   EXPECT_TRUE(claimed().Contains(10));
   EXPECT_EQ(Player()->Cash, cash + 50);
   Shot("myth-trail-claimed");
+  CloseByTheHubsBackButton("DayProgressQuestPopup");
 }
 
 TEST_F(QuestsRoad, TheLoginPresentsCharacterShowsTheRunOfDaysAndTakesTheNextDaysGiftOnceItIsDue) {
@@ -436,8 +437,7 @@ TEST_F(QuestsRoad, TheLoginPresentsCharacterShowsTheRunOfDaysAndTakesTheNextDays
   driver->WaitUntil([] { return bool(Scenes::Find<RaidPassMenu>()); }, "the raid pass");
   driver->Wait(1);
   Shot("raid-pass");
-  driver->Back();
-  driver->WaitUntil([] { return !Scenes::Find<RaidPassMenu>(); }, "the raid pass to close");
+  CloseByTheHubsBackButton("RaidPassPopup");
   Tap("growthPassRow");
   driver->WaitUntil([] { return bool(Scenes::Find<CardGrowthPassListPopup>()); }, "the growth passes");
   driver->Wait(1);

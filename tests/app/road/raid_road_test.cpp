@@ -342,8 +342,7 @@ void RaidRoad::ClaimsThePassStep() {
   ReadOn([] { return Scenes::Find<RaidPassMenu>() && Scenes::Find<RaidPassMenu>()->GetPopups().Empty(); });
   driver->Wait(1);
   Shot("raid-pass-claimed");
-  driver->Back();
-  driver->WaitUntil([] { return !Scenes::Find<RaidPassMenu>(); }, "the passes");
+  CloseByTheHubsBackButton("RaidPassPopup");
   driver->Back();  // the drawer closes by the back key
   driver->Wait(1);
   Tap("mapBtn");

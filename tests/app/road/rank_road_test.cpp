@@ -250,8 +250,7 @@ TEST_F(RankRoad, ThePastChallengesShowTheirWinnersAndTheFinalRankingOfEach) {
   driver->Wait(0.5f);
   Shot("rank-closed");
   EXPECT_EQ(Scenes::Find<RankMenu>()->topRankInfos.Count(), 2) << "last week's winner and this week's";
-  driver->Back();
-  driver->WaitUntil([] { return !Scenes::Find<RankMenu>(Search::WithInactive); }, "the map");
+  CloseByTheHubsBackButton("Rank");
   ExpectNoNotYet("the past challenges");
   for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
 }

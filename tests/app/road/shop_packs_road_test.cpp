@@ -202,8 +202,7 @@ TEST_F(ShopRoad, TheGrowthPassesGiveEveryPlayerTheFreeRewardsOfTheReachedSteps) 
   driver->Wait(0.3f);
   EXPECT_EQ(titleColor(), *Color::TryParse("#ffc46b"));
   Shot("growth-passes-chapters");
-  Tap("backBtn");
-  driver->WaitUntil([] { return !Scenes::Find<LevelUpPackageListPopup>(); }, "the hub's back button to close it");
+  CloseByTheHubsBackButton("LevelUpPackageListPopup");
 }
 
 // The first store purchase's reward, once a verified purchase (seeded) has earned it: claimed from the hub's button,

@@ -211,13 +211,14 @@ void MainMenu::OnFrame() {
 }
 
 // A page that hid itself under a screen it opened shows again only once the hub has heard that screen close: the back
-// button follows the screen in front as it shows or hides, whenever that happens in the frame.
+// button follows the screen in front as it shows or hides, whenever that happens in the frame. Such a page may hand
+// its closing back to the hub only as it shows again, after the hub heard the close, so the button is asked for anew.
 void MainMenu::OnLateFrame() {
   const List<Handle<IPopup>> screens = GetPopups();
   const Handle<IPopup> top = screens.Empty() ? Handle<IPopup>() : screens.Last();
   const Handle<ScenePopupController> page = top.As<ScenePopupController>();
   const bool shown = page && page->GetNode()->IsActive();
-  if (top != backBtnTopSeen || shown != backBtnTopShown) PlaceBackBtn();
+  if (top != backBtnTopSeen || shown != backBtnTopShown) UpdateBackBtn();
   if (BareDrawerOut() != backBtnDrawerSeen) UpdateBackBtn();
   FitBackBtnToBox();  // the box is laid out anew as the screen's size changes
 }
