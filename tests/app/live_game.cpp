@@ -268,6 +268,42 @@ void LiveGameTest::CloseByTheHubsBackButton(const std::string& scene) {
   driver->WaitUntil([&] { return !root(); }, scene + " to close");
 }
 
+void LiveGameTest::CloseByTheHubsBackButtonOnItsBar(const std::string& scene) {
+  const auto root = [&] {
+    for (const Ref<Scene>& loaded : Scenes::Loaded()) {
+      if (loaded->Name() != scene) continue;
+      for (const Handle<Node>& node : loaded->Roots()) {
+        if (node->IsActiveInScene()) return node;
+      }
+    }
+    return Handle<Node>();
+  };
+  driver->WaitUntil([&] { return bool(root()); }, scene + " to show");
+  driver->Wait(0.5f);
+  const Handle<Node> screen = root();
+  const Handle<Node> own = screen->FindDeep("back");
+  EXPECT_FALSE(own && own->IsActiveInScene()) << scene << ": a back button of its own besides the hub's";
+  ASSERT_TRUE(driver->IsFree("backBtn")) << scene << ": the hub's back button is covered";
+  const List<SeenWidget> drawn = game->GetFrontEnd().VisibleWidgets();
+  const Handle<Node> button = MainMenu::Instance->backBtn;
+  const int at = drawn.FindIndex([&](const SeenWidget& seen) { return seen.node == button; });
+  ASSERT_GE(at, 0) << scene << ": the hub's back button is not drawn";
+  const Rect place = drawn[at].place;
+  const float unit = Screen::Scale();
+  EXPECT_LT(place.Left(), 30 * unit) << scene << ": not at the bar's left end";
+  EXPECT_GT(place.Bottom(), Screen::Size().y - 80 * unit) << scene << ": not in the bar";
+  const float backdrop = Screen::Size().x * Screen::Size().y / 4;  // the backdrop and the bar's plate lie under all
+  for (const SeenWidget& seen : drawn) {
+    const bool painted = seen.node->Get<Label>() || seen.node->Get<BasicSprite>();
+    if (!painted || !seen.node->IsInside(screen) || seen.place.width * seen.place.height >= backdrop) continue;
+    EXPECT_FALSE(seen.place.Overlaps(place))
+        << scene << ": the hub's back button over the page's " << seen.node->Path();
+  }
+  Shot(scene + "-back");
+  Tap("backBtn");
+  driver->WaitUntil([&] { return !root(); }, scene + " to close");
+}
+
 void LiveGameTest::ExpectTheBarsPurseOver(const Handle<Node>& screen, const List<std::pair<std::string, int>>& amounts,
                                           const std::string& where) {
   const Handle<MainMenuTopBar> bar = MainMenu::Instance->topbar;

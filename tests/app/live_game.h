@@ -72,6 +72,9 @@ class LiveGameTest : public testing::Test {
   // A box in the middle of the dimmed screen that leaves its closing to the hub: no close of its own, the hub's back
   // button over it as above, and that button closes it.
   void CloseByTheHubsBackButton(const std::string& scene);
+  // A page whose own bar holds its title has no back button of its own: the hub's stands at that bar's left end, free,
+  // drawn in the bar and over none of the page's words and pictures, and it closes the page.
+  void CloseByTheHubsBackButtonOnItsBar(const std::string& scene);
   // While the lesson speaks over the result, its words cover none of the result's own.
   void ExpectTheLessonsWordsClearOfTheResults(const std::string& where);
   // The lesson a newcomer plays before their name is asked, unless the device has played it: its texts, its battle

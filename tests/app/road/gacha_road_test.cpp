@@ -213,10 +213,8 @@ void GachaRoad::ReadsTheOddsAndGoesBackToTheMenu() {
   driver->WaitUntil([] { return bool(Scenes::Find<GachaChancePopup>()); }, "the odds");
   driver->Wait(1);
   Shot("odds");
-  ExpectTheHubsBackButtonAlone(Scenes::Find<GachaChancePopup>()->GetNode(), "the odds");
   EXPECT_GT(Scenes::Find<GachaChancePopup>()->chanceUIList->GetAllItems<UIListItemBase>().Count(), 40);
-  driver->Back();
-  driver->WaitUntil([] { return !Scenes::Find<GachaChancePopup>(); }, "the odds to close");
+  CloseByTheHubsBackButtonOnItsBar("CardGachaChancePopup");
   Tap("backBtn");  // the hub's, at the end of the summon's bar
   driver->WaitUntil([] { return !Detail() && Scenes::Find<GachaMenu>()->IsActiveInScene(); }, "the menu again");
 }
@@ -435,4 +433,28 @@ TEST_F(GachaRoad, AHundredHeroesListStandsClearOfTheFrameAndOverTheTable) {
   ASSERT_TRUE(list()) << "a touch on the rows keeps the list";
   TapAt(backPlace->Center());
   driver->WaitUntil([&] { return !list() && Detail()->IsActiveInScene(); }, "the back button to close the list");
+}
+
+// Two selections running: the summons list them on a page of their own, which the hub's back button closes from the
+// room that the list leaves it.
+TEST_F(GachaRoad, TwoRunningSelectionsAreListedOnAPageThatTheHubsBackButtonCloses) {
+  FirstStart();
+  Quit();
+  const auto selection = [](int days) {
+    return Value(
+        Dict{{"EndDate", DateTime::UtcNow().AddDays(days)}, {"Extra", 1}, {"SelectionGachaCards", List<Value>{}}});
+  };
+  SeedPlayer([&](Dict& profile) { profile.Set("SelectionGachaList", List<Value>{selection(7), selection(3)}); });
+  Launch();
+  WaitForHub();
+  Tap("summon");
+  driver->WaitUntil([] { return bool(Scenes::Find<GachaMenu>()); }, "the summon menu");
+  driver->Wait(1);
+  if (driver->IsVisible("RewardPopup/button")) Tap("RewardPopup/button");  // the summon's lesson pays on the way
+  driver->WaitUntil([] { return !TutorialSystem::IsAnyShowing(); }, "the lesson's end");
+  Tap("selectionList");
+  driver->WaitFor("SelectionGachaListMenu/selectionGacha#2");
+  Shot("selections");
+  CloseByTheHubsBackButton("SelectionGachaListMenu");
+  EXPECT_TRUE(Scenes::Find<GachaMenu>()) << "the summons again";
 }

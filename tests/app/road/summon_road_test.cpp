@@ -84,9 +84,7 @@ TEST_F(SummonRoad, EquipmentAndRunesAreSummonedPaidAndFreeAndCappedByTheServersD
   driver->WaitUntil([] { return bool(Scenes::Find<GachaChancePopup>()); }, "the odds");
   driver->Wait(1);
   Shot("equipment-odds");
-  ExpectTheHubsBackButtonAlone(Scenes::Find<GachaChancePopup>()->GetNode(), "the equipment odds");
-  driver->Back();
-  driver->WaitUntil([] { return !Scenes::Find<GachaChancePopup>(); }, "the odds to close");
+  CloseByTheHubsBackButtonOnItsBar("EquipGachaChancePopup");
   const int cash = Player()->Cash;
   const int pieces = Player()->allEquipItems.Count();
   Tap("multi");
