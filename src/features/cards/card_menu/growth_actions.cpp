@@ -156,6 +156,9 @@ Routine CardMenu::OnUpgradeComplete(Dict data, std::string type) {
     }
     if (sceneClosed) co_return;
     UpdateSelectedCard(after);
+    // The page under the result's box reads the card as it now stands: what it can still take is the enchanted
+    // card's, not the figure the page had counted for it before.
+    if (type == "Enchant") enchantMenu->Apply(after, user);
     hold.Release();
   }
   Send(EPopupMsg::NewUserInfoReceived, {user});

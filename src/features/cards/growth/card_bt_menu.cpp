@@ -491,6 +491,8 @@ Routine CardBTMenu::OnUpgradeComplete(Dict data, std::string type) {
     }
     curCardInfo = after;
     UpdateSelectedCard(after);
+    // As the hero's enchant page: the fed page under the result reads the card as it now stands.
+    if (type == "Enchant") btLevelUpMenu->Apply(after, user, cardViewer);
     hold.Release();
   }
   Send(EPopupMsg::NewUserInfoReceived, {user});

@@ -331,6 +331,44 @@ TEST_F(CardMenuTest, AnEnchantedCardKeepsItsFamilysShareOnThePanel) {
   }
 }
 
+// Once an enchant has played, the page under the result's box reads what the enchanted card can still take, on the
+// hero's enchant page and on the breakthrough's; before, it kept the figure it had counted for the card before.
+TEST_F(CardMenuTest, AfterAnEnchantThePageReadsWhatTheEnchantedCardCanStillTake) {
+  const Ref<CardInfo> hero = Owned(940, 27, 1);
+  user->allCards.Add(hero);
+  const auto menu = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, hero, anchor, 0); });
+  menu->ShowEnchantMenu();
+  Settle();
+  const Ref<CardInfo> raised = Util::DeepCopy(hero);
+  raised->Level = 7;
+  const int left = raised->GetAccExp(raised->maxLevel()) - raised->exp() - 1;
+  ASSERT_NE(menu->enchantMenu->expText->GetText(), Format("0 / {0}", left)) << "the page counts the card before";
+  RoutineHandle run = menu->StartRoutine(
+      menu->OnUpgradeComplete({{"ErrNo", "0"}, {"UserCardInfo", ParseJson(ToJson(Value(raised)))}}, "Enchant"));
+  engine->StepFor(20);
+  ASSERT_FALSE(run.IsRunning());
+  EXPECT_EQ(menu->enchantMenu->expText->GetText(), Format("0 / {0}", left));
+  Shot("card-menu-enchanted");
+  menu->Close();
+  Settle();
+
+  const Ref<CardInfo> broken = Owned(941, kDameCinder, 99, 5);
+  broken->BTLevel = 6;
+  user->allCards.Add(broken);
+  const auto bt = Open<CardBTMenu>("CardBTMenu", [&](Handle<CardBTMenu> s) { s->Open(user, broken, 0, {}); });
+  bt->ShowEnchantMenu();
+  Settle();
+  const Ref<CardInfo> fed = Util::DeepCopy(broken);
+  fed->BTAddLevel = 3;
+  const int btLeft = fed->GetAccBTExp(fed->BTLevel) - fed->btExp() - 1;
+  ASSERT_NE(bt->btLevelUpMenu->expText->GetText(), Format("0 / {0}", btLeft));
+  run = bt->StartRoutine(
+      bt->OnUpgradeComplete({{"ErrNo", "0"}, {"UserCardInfo", ParseJson(ToJson(Value(fed)))}}, "Enchant"));
+  engine->StepFor(20);
+  ASSERT_FALSE(run.IsRunning());
+  EXPECT_EQ(bt->btLevelUpMenu->expText->GetText(), Format("0 / {0}", btLeft));
+}
+
 // On a deck's place a card also stands with what the deck's runes, its other heroes and the collections give it before
 // a battle: after an enchant the panel reads the card as the place's list counts it anew, that share with it.
 TEST_F(CardMenuTest, AnEnchantedCardOnADeckPlaceKeepsWhatTheDeckGivesIt) {
