@@ -210,7 +210,7 @@ void EquipmentRoad::DrawsAnAbilityForTheRod() {
   Tap("odds");
   driver->WaitFor("EquipAbilityChancePopup/spendTier");
   Shot("odds");
-  ExpectTheHubsBackButtonAlone(Scenes::Find<EquipAbilityChancePopup>()->GetNode(), "the odds");
+  EXPECT_TRUE(driver->IsFree("backBtn")) << "the hub's back button over the odds";
   // The odds of another type and of another tier spent, by its toggles and its drop-down.
   const Handle<EquipAbilityChancePopup> odds = Scenes::Find<EquipAbilityChancePopup>();
   const std::string staffOdds = odds->desc->GetText();
@@ -222,7 +222,7 @@ void EquipmentRoad::DrawsAnAbilityForTheRod() {
   Tap("\"Common\"");
   EXPECT_EQ(odds->spendTierBox->GetSelectedIndex(), 0);
   EXPECT_NE(odds->desc->GetText(), staffOdds) << "a lower tier spent draws lower tiers";
-  driver->Back();
+  CloseByTheHubsBackButtonOnItsBar("EquipAbilityChancePopup");
   driver->Wait(0.5f);
   Tap("attach");
   driver->WaitFor("confirmDrawNow");
