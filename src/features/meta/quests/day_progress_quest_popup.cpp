@@ -382,8 +382,6 @@ void DayProgressEventUI::ClaimProgressReward(const Handle<DayProgressQuestReward
       "MythCardSelector", BindWeak([this, quest, candidates, excluded, layerOf](Handle<MythCardSelector> selector) {
         SendUp(EPopupMsg::ShowBackBtnUILayer, {Value(Ref<IPopup>(selector.Lock()))});
         if (layerOf) selector->GetNode()->SetLayerWithChildren(layerOf->Layer());
-        // Over the trail the hub's back button closes the picker: its page's own would be a second one.
-        if (const Handle<Node> back = selector->GetNode()->FindDeep("back")) back->SetActive(false);
         selector->Init(candidates, BindWeak([this, quest, selector](int id) {
                          const Ref<MasterCard> card = MasterTable::Instance().MasterCard.GetOr(id);
                          if (!card) return;

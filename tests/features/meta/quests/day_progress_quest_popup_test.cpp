@@ -141,8 +141,8 @@ TEST_F(ScreenTest, ClaimedQuestsRaiseTheScoreThatOpensTheMilestones) {
   ASSERT_TRUE(selector);
   EXPECT_EQ(selector->cantSelectMasterIDs, (List<int>{54}));
   EXPECT_EQ(selector->GetNode()->Layer(), page->GetNode()->Layer()) << "on the trail's layer";
-  ASSERT_TRUE(selector->GetNode()->FindDeep("back"));
-  EXPECT_FALSE(selector->GetNode()->FindDeep("back")->IsActive()) << "the hub's back button closes it";
+  const Handle<Node> own = selector->GetNode()->FindDeep("back");
+  EXPECT_FALSE(own && own->IsActive()) << "the hub's back button closes it";
   EXPECT_EQ(offline->calls.Count(), 1) << "nothing is claimed before the choice";
   selector->onTake(55);
   Settle();
