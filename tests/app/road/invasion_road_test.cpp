@@ -177,7 +177,7 @@ class InvasionOverRoad : public ModeRoad {
   }
 };
 
-TEST_F(InvasionOverRoad, TheBossPageOverTheGuideShowsTheBossAndItsPrizesWhichATapBesideThemPutsAway) {
+TEST_F(InvasionOverRoad, TheBossPageOverTheGuideShowsTheBossAndItsPrizesWhichTheBackButtonPutsAway) {
   FirstStart();
   Launch();
   WaitForHub();
@@ -218,10 +218,14 @@ TEST_F(InvasionOverRoad, TheBossPageOverTheGuideShowsTheBossAndItsPrizesWhichATa
   Tap("\"Score\"");
   driver->Wait(0.5f);
   expectRowsDrawn(prizes->createdPages[0]);
+  // A tap beside the table leaves it; the hub's back button, over its dim, puts it away.
   const Vec2 beside{game->GetFrontEnd().Size().x * 0.5f, game->GetFrontEnd().Size().y * 0.04f};
   game->GetFrontEnd().InjectPointer(beside, true);
   driver->Wait(0.05f);
   game->GetFrontEnd().InjectPointer(beside, false);
+  driver->Wait(0.5f);
+  ASSERT_TRUE(Scenes::Find<RewardListTabPopup>());
+  Tap("backBtn");
   driver->WaitUntil([] { return !Scenes::Find<RewardListTabPopup>(); }, "the prizes put away");
   EXPECT_TRUE(IsUp<InvasionBossBattleReady>());
   ExpectNoNotYet("the invasion's end");

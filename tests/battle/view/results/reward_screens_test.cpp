@@ -690,8 +690,8 @@ TEST_F(RewardScreens, TheTabbedTableFitsItsLongestPageAndMarksThePlayersRow) {
   EXPECT_TRUE(shorter->createdPages[1]->empty->IsActive());
 }
 
-// The table has no button of its own: a tap beside it, on the dimmed screen, puts it away; one on it does not.
-TEST_F(RewardScreens, ATapBesideTheTableClosesIt) {
+// The table has no button of its own and leaves its closing to the hub: a tap on it or beside it puts nothing away.
+TEST_F(RewardScreens, ATapBesideTheTableLeavesItOpenForTheHubsBackButton) {
   const auto popup = Open<RewardListTabPopup>("RewardListTabPopup", [](Handle<RewardListTabPopup> screen) {
     screen->Init("DefaultRewardTitle", {Tab("Weekly", 3), Tab("Season", 2)}, 0);
   });
@@ -702,9 +702,9 @@ TEST_F(RewardScreens, ATapBesideTheTableClosesIt) {
     driver->Wait(0.3f);
   };
   tapAt(Screen::Size() * 0.5f);
-  ASSERT_TRUE(popup && !popup->sceneClosed) << "a tap on the table";
   tapAt({Screen::Size().x * 0.5f, Screen::Size().y * 0.05f});
-  EXPECT_TRUE(!popup || popup->sceneClosed);
+  ASSERT_TRUE(popup && !popup->sceneClosed);
+  EXPECT_FALSE(popup->HaveOwnClose());
 }
 
 TEST_F(RewardScreens, ArenaBoxesOfOneTierAddUpInATable) {
