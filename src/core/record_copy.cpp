@@ -55,9 +55,17 @@ std::optional<Value> FreshScalar(const TypeInfo& type) {
   }
 }
 
+// A date on the device's wall clock: a value that is no date, a date text or the backend's date leaves the field a
+// new date, as a nested map leaves a new record.
+Value ConvertServerDate(const Value& value) {
+  if (value.IsDate() || value.IsText() || BackendDateText(value)) return ServerDateTime::FromValue(value).ToValue();
+  return ServerDateTime().ToValue();
+}
+
 // Converts before anything is written, so that a failure leaves the field as it was.
 Value ConvertReplyValue(const Value& value, const TypeInfo& declared) {
   const TypeInfo& type = Unwrapped(declared);
+  if (&type == &TypeOf<ServerDateTime>()) return ConvertServerDate(value);
   if (IsCollection(value)) {
     // A nested map makes the field's value new and fills it, and a plain value has no fields to fill.
     if (const auto fresh = FreshScalar(type)) return *fresh;

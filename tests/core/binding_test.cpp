@@ -93,6 +93,15 @@ TEST_F(BindingTest, ACopyReplacesNestedRecordsAndEmptiesMapsInLists) {
   EXPECT_EQ(beast->Score, 5);
 }
 
+// A number or a map of no date for a device-time date is no date at all: the field holds a new one, not the old.
+TEST_F(BindingTest, AValueOfNoDateKindLeavesADeviceDateNew) {
+  for (const char* json : {"{'createdAt': 20240301}", "{'createdAt': true}", "{'createdAt': {'iso': 'then'}}"}) {
+    const auto beast = Copied("{'createdAt': '2024-03-01T00:00:00Z'}");
+    Util::CopySameNameValues(Json(json), beast);
+    EXPECT_EQ(beast->createdAt.date, DateTime(2000, 1, 1)) << json;
+  }
+}
+
 TEST_F(BindingTest, EveryFormOfADateGivesTheSameServerTimeInEveryZone) {
   for (const double zone : {-8.0, 0.0, 5.5, 9.0}) {
     SetZone(zone);

@@ -6,11 +6,13 @@
 #include "app/hub/main_menu.h"
 
 #include "app/hub/profile/user_profile_viewer.h"
+#include "app/startup/settings/option_panel.h"
 #include "data/master/master_records.h"
 #include "data/player/user_info.h"
 #include "platform/render/text/text_layout.h"
 #include "platform/scene/tween.h"
 #include "platform/widgets/label.h"
+#include "ui/framework/load_scene.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/decks/user_stat_viewer.h"
@@ -154,6 +156,11 @@ bool MainMenuTopBar::CloseProfile() {
   if (!userProfileViewer->slidePanel->IsOpen() || userProfileViewer->ExistPopup()) return false;
   userProfileViewer->slidePanel->Close();
   return true;
+}
+
+// The settings, heard by the hub as every screen that the bar opens.
+void MainMenuTopBar::ShowOption() {
+  ClientUtil::LoadScene<OptionPanel>("OptionPopup", [player = user](auto panel) { panel->Init(player); }, father);
 }
 
 void MainMenuTopBar::ShowChargingStation(const std::string& chargingType) {

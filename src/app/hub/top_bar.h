@@ -132,6 +132,7 @@ class MainMenuTopBar : public Component {
 
   void OpenProfile();
   bool CloseProfile();  // false when the back key is not for the profile
+  void ShowOption();
   void ShowChargingStation(const std::string& chargingType);
   void ShowStaminaChargingStation() { ShowChargingStation("Stamina"); }
   void OpenCashChargingStation() { ShowChargingStation("Cash"); }

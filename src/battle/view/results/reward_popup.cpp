@@ -247,7 +247,7 @@ void RewardPopUp::SetData(const List<Value>& rewards, const std::string& titleKe
     // new heroes) with its name.
     if (const Ref<GeneralReward> general = reward.RecordIf<GeneralReward>()) {
       takeNotice(general->RewardType, general->RewardValue);
-      items.Add(reward);
+      if (general->RewardType != "SkinItem_Nickname") items.Add(reward);
       continue;
     }
     Value entry = reward;

@@ -33,6 +33,7 @@ Handle<SpriteAnimation> CreateSceneCharacter(const SceneCharInfo& info, const No
   const Vec3 usualShadow = name.starts_with("Monsters") ? Vec3{120, 40, 1} : Vec3{75, 30, 1};
   character->SimpleShadowOn(info.ShadowX != 0 && info.ShadowY != 0 ? Vec3{info.ShadowX, info.ShadowY, 1} : usualShadow);
   StandOn(charRoot, character, info.Scale);
+  character->GetNode()->SetLocalScale({info.Scale, info.Scale, 0});  // flat: a scene's figures have no depth
   character->SetDirection(info.IsRight);
   character->GetNode()->SetLocalPosition({info.PosX, info.PosY, 0});
   character->PlayIdle("stand");

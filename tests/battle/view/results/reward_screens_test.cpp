@@ -210,11 +210,12 @@ TEST_F(RewardScreens, AListWithNothingBasicGoesStraightOnWithoutStars) {
 
 TEST_F(RewardScreens, ThePopupMergesAlikeRewardsAndTellsItsOpenerOfExperience) {
   bool finished = false;
-  const List<Value> rewards =
+  List<Value> rewards =
       Json(
           "[{'Gold': 10000}, {'Gold': 5000}, {'Rune': 1}, {'Rune': 1}, {'UserExp': 50},"
           " {'FriendPoint': 0}, {'SkinItem_Nickname': 1}, null, {'RewardType': 'Cash', 'RewardValue': 7}]")
           .AsList();
+  rewards.Add(New<GeneralReward>("SkinItem_Nickname", 2));  // as a record, left out all the same
   hub->StartRoutine(ClientUtil::ShowRewardPopup(hub, rewards, "", "", [&] { finished = true; }));
   Settle();
   const auto popup = Top<RewardPopUp>();
