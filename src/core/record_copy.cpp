@@ -223,6 +223,8 @@ void CopySameNameValues(const StoredObject& from, const Ref<Object>& to) {
     }
     CopyPair(key, value, ClassOf(*to), InstanceOf(*to));
   }
+  // Here the id comes first, so that it stands even when the creation time is missing.
+  CopyPair("objectId", from.objectId, ClassOf(*to), InstanceOf(*to));
   CopyIdentity(from, *to);
   to->FieldsWrittenByName();
 }

@@ -133,6 +133,14 @@ TEST_F(BindingTest, AStoredObjectsIdentityWinsAndItsErrorsReachTheCaller) {
   stored->values = {{"Hp", 3}, {"Main", Value(Ref<Object>(nested))}};
   EXPECT_THROW(Util::CopySameNameValues(*stored, beast), Error);
   EXPECT_EQ(beast->Hp, 3);
+
+  // Without a creation time for a device date the copy fails there, after the pairs and the id.
+  const auto fresh = New<StoredObject>();
+  fresh->objectId = "new";
+  fresh->values = {{"Hp", 4}};
+  EXPECT_THROW(Util::CopySameNameValues(*fresh, beast), NullError);
+  EXPECT_EQ(beast->Hp, 4);
+  EXPECT_EQ(beast->objectId, "new");
 }
 
 TEST_F(BindingTest, UnconvertedCopiesOnlyWidenAndADeepCopyKeepsSharing) {
