@@ -177,6 +177,8 @@ TEST_F(ChatRoad, ALineIsSaidAForbiddenWordRefusedAHousePlayerReportedOnceAndBann
   driver->WaitUntil([] { return bool(Scenes::Find<SelectChatChannel>()); }, "the channels");
   driver->Wait(0.5f);
   Shot("chat-channels");
+  // A tap on the shade closes nothing: the hub's back button, over the channels, is their way out.
+  ExpectTheHubsBackButtonAlone(Scenes::Find<SelectChatChannel>()->GetNode(), "the channels");
   Tap("English_ II");
   driver->WaitUntil([] { return Chat()->curChannel == "English_ II"; }, "the second channel");
   driver->WaitUntil([] { return !Shown().Empty() && Shown().First()->Type == "EnterChannel"; }, "the entry's line");

@@ -22,6 +22,7 @@
 #include "features/guild/guild_home.h"
 #include "features/guild/guild_members.h"
 #include "features/guild/guild_menu.h"
+#include "features/guild/guild_quest_history.h"
 #include "features/guild/guild_quest_rank.h"
 #include "features/guild/guild_quest_toast.h"
 #include "features/guild/guild_quest_viewer.h"
@@ -132,7 +133,7 @@ TEST_F(GuildRoad, AGuildIsFoundedDressedRankedAndLeftByTouch) {
   Tap("YesNoPopupBox/yes");
   driver->WaitUntil([&] { return Player()->GuildInfo->Mark != founded; }, "the new emblem");
   Shot("guild-emblem");
-  Tap("GuildMarkPopup/close");
+  CloseByTheHubsBackButton("GuildMarkPopup");
   driver->Wait(0.5f);
   CloseByTheHubsBackButton("GuildInfoPopup");
   driver->Expect("GuildHome/notice", ClientUtil::GetLocalStr("PREFIX_GUILD_NOTICE") + " Lanterns out at dusk");
@@ -502,7 +503,10 @@ TEST_F(GuildRoad, AQuestReachedByADonationIsSettledOnceItsMonthIsOver) {
   driver->Wait(0.5f);
   driver->WaitFor("\"" + Format("{0:#,##0} (100%)", quest->Repeat) + "\"");  // Rowan's is the whole
   Shot("guild-quest-history");
-  Tap("GuildQuestHistory/close");
+  EXPECT_FALSE(driver->IsVisible("GuildQuestHistory/close")) << "no close of its own";
+  EXPECT_TRUE(driver->IsFree("backBtn"));
+  Tap("backBtn");  // the hub's, at the left end of the bar, as over the home
+  driver->WaitUntil([] { return !Scenes::Find<GuildQuestHistory>(); }, "the history to close");
   ExpectNoNotYet("the guild's quest");
 }
 

@@ -95,6 +95,7 @@ TEST_F(NewsFeedRoad, APostIsCongratulatedStaminaIsAskedForAndTakenABattleReplaye
   const std::string pal = Player()->FriendInfos[0]->objectId;
   SeedPost("levelPost", pal, "LevelUp", "12");
   SeedPost("giftPost", pal, "Gift", "0");
+  SeedPost("labPost", pal, "MastersLabClear", "{}");
   CloseAll();
 
   OpenFeed();
@@ -126,6 +127,11 @@ TEST_F(NewsFeedRoad, APostIsCongratulatedStaminaIsAskedForAndTakenABattleReplaye
   const int gold = StoredProfile(kFirstPlayer)["Gold"].To<int>();
   EXPECT_EQ(gold, goldBefore + 1000) << "a friend's purchase shares 1000 gold";
   EXPECT_EQ(Player()->Gold, gold) << "the purse that the top bar shows";
+
+  // The friend's masters lab clear: its details leave their closing to the hub's back button.
+  ScrollFeedTo("lab/details");
+  Tap("lab/details");
+  CloseByTheHubsBackButton("SocialMastersLabClearDetails");
 
   // A bot's first place of the rank event, watched again.
   ScrollFeedTo("firstRank/replay");

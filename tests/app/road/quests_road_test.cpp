@@ -406,8 +406,7 @@ TEST_F(QuestsRoad, TheLoginPresentsCharacterShowsTheRunOfDaysAndTakesTheNextDays
   EXPECT_EQ(Player()->DailyAttendanceInfo->RewardedDays, days + 1);
   EXPECT_TRUE(driver->IsVisible("DailyLoginPresent/informText")) << "the next gift's time";
   EXPECT_FALSE(driver->IsVisible("DailyLoginPresent/takeBtn"));
-  Tap("DailyLoginPresent/close");
-  driver->WaitUntil([] { return !Scenes::Find<DailyLoginPresent>(); }, "the way back to the map");
+  CloseByTheHubsBackButton("DailyLoginPresent");
 
   // Opened from the map, with no other screen beneath it, the growth passes' list still has the hub's back button.
   Tap("passMenuBtn");
