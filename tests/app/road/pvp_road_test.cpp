@@ -416,6 +416,12 @@ TEST_F(PvPRoad, ASearchLeftBehindTheHubsButtonIsTakenUpAgainFromTheMapsToken) {
   const Handle<Node> button = MainMenu::Instance->pvpBtn;
   driver->WaitUntil([&] { return button->IsActive(); }, "the hub's button of the search");
   Shot("pvp-search-behind-button");
+  // The hub's button of the search shows it in a box that the hub's back button puts away, the search going on.
+  Tap("pvpBtn");
+  driver->WaitFor("PvPMatchingPopup/cancelSearch");
+  CloseByTheHubsBackButton("PvPMatchingPopup");
+  EXPECT_TRUE(LobbyConnection::Searching()) << "put away, the search goes on";
+  driver->WaitUntil([&] { return button->IsActive(); }, "the hub's button of the search again");
   const Handle<PvPToken> token = WorldMap::Instance->FindToken(GameModType::PvP).As<PvPToken>();
   ASSERT_TRUE(token && token->notiIcon);
   EXPECT_FALSE(token->notiIcon->IsActive()) << "touched once, the token is quiet about the arena";
