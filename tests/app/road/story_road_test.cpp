@@ -189,8 +189,7 @@ TEST_F(StoryRoad, ABookIsReadLostRetriedCutOffResumedAndItsHeroesBoughtForTheCol
       Shot("story-bought");
       EXPECT_TRUE(driver->IsVisible("StoryCardMenu/hasRoot")) << "the owned mark on the bought hero";
       EXPECT_FALSE(driver->IsVisible("StoryCardMenu/buy"));
-      Tap("StoryCardMenu/close");
-      driver->WaitUntil([] { return !Scenes::Find<StoryCardMenu>(); }, "the shop again");
+      CloseByTheHubsBackButton("StoryCardMenu");
     }
   }
   EXPECT_TRUE(Owns(28) && Owns(33) && Owns(35));
