@@ -317,6 +317,9 @@ void CardBTMenu::CloseUpgradeResult() {
 }
 
 void CardBTMenu::UpdateSelectedCard(const Ref<CardInfo>& ci) {
+  // Counted again with its family's share, as the panel counts a fed level: the hub's count of the deck's stats
+  // after an answer clears every card's share, and the rows would fall from the totals they showed to the bare stats.
+  ci->CalcTeamBonus(user);
   cardViewer->Apply(ci, TrSkillIdx);
   infoBox->Apply(ci, user, TrSkillIdx);
   btUpgradeMenu->Apply(ci, user);

@@ -369,6 +369,42 @@ TEST_F(CardMenuTest, AfterAnEnchantThePageReadsWhatTheEnchantedCardCanStillTake)
   EXPECT_EQ(bt->btLevelUpMenu->expText->GetText(), Format("0 / {0}", btLeft));
 }
 
+// The breakthrough screen's rows count the card with its family's share; after the server's answer to a breakthrough
+// they keep those totals, as the card's face reads them, also once the hub has counted the deck afresh.
+TEST_F(CardMenuTest, TheBreakthroughsRowsKeepTheFamilysShareAfterTheServersAnswer) {
+  const List<Ref<CardInfo>> family{Owned(700, kDameCinder, 10), Owned(701, kDameCinder, 5)};
+  for (const Ref<CardInfo>& card : family) user->allCards.Add(card);
+  for (const Ref<CardInfo>& card : family) card->CalcTeamBonus(user);  // as the hub's deck view leaves them
+  const Ref<CardInfo> hero = family[0];
+  hero->HeroPiece = 100;
+  const auto bt = Open<CardBTMenu>("CardBTMenu", [&](Handle<CardBTMenu> s) { s->Open(user, hero, 0, {}); });
+  Settle();
+  const auto rows = [&] {
+    List<std::string> texts;
+    for (const auto& row : bt->infoBox->cardDetailStat) texts.Add(row->baseStat->GetText());
+    return texts;
+  };
+  const List<std::string> before = rows();
+  ASSERT_NE(hero->cardStat->teamBonus, (List<int>{0, 0, 0})) << "a card with a share to keep";
+  offline->calls.Clear();
+  bt->BreakThrow();
+  ASSERT_EQ(offline->calls.Count(), 1);
+  ASSERT_EQ(offline->calls[0].function, "BreakThrough");
+  const Ref<CardInfo> broken = Util::DeepCopy(hero);
+  broken->BTLevel = 1;
+  offline->calls[0].finish({.reply = {{"ErrNo", "0"}, {"UserCardInfo", ParseJson(ToJson(Value(broken)))}}});
+  Settle();
+  ASSERT_EQ(bt->infoBox->ci->BTLevel, 1) << "the panel shows the answer";
+  EXPECT_EQ(rows(), before) << "the breakthrough adds no bonus level, so no stat";
+  // The hub counts the deck's stats afresh for the updated card, which clears every card's share, and tells the
+  // screen its cards changed.
+  user->ClearCachedCardInfo();
+  bt->OnMessage(nullptr, EPopupMsg::CardListUpdated, {});
+  Settle();
+  EXPECT_EQ(rows(), before);
+  Shot("breakthrough-after-answer");
+}
+
 // On a deck's place a card also stands with what the deck's runes, its other heroes and the collections give it before
 // a battle: after an enchant the panel reads the card as the place's list counts it anew, that share with it.
 TEST_F(CardMenuTest, AnEnchantedCardOnADeckPlaceKeepsWhatTheDeckGivesIt) {
