@@ -114,8 +114,6 @@ class GameServerClient : public Object {  // [no-reflect]
 
   // ---- Start-up ----
 
-  // Applies the packages cached on the device to the shared MasterTable.
-  void InitFromLocalData(Callback onFinish);
   // Downloads the tables that changed. After five failures only the quit box is left, and `onSuccess` never runs.
   void FetchUpdatedMasterData(Callback onSuccess, const Ref<Object>& listener = {});
   // Sets the server clock from a reply of "GameBoot" and fills a new player from it, on a worker. The player comes

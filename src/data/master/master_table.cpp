@@ -24,6 +24,20 @@ Ref<ConstValue> MasterTable::Const() { return Instance().ConstValue[0]; }
 
 void MasterTable::Reset() { *this = MasterTable(); }
 
+namespace {
+std::function<void(Callback)>& CacheLoad() {
+  static std::function<void(Callback)> load;
+  return load;
+}
+}  // namespace
+
+void MasterTable::InstallCacheLoad(std::function<void(Callback)> load) { CacheLoad() = std::move(load); }
+
+void MasterTable::InitFromLocalData(Callback onFinish) {
+  if (!CacheLoad()) throw Error("No cache load is installed");
+  CacheLoad()(std::move(onFinish));
+}
+
 Dict MasterTable::getVersionData() const {
   List<std::string> names = MasterTableNames();
   names.Add("IAPItems");  // Not a table, but the request has always listed it.

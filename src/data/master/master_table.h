@@ -351,6 +351,11 @@ struct MasterTable : Object {
   // The body of the version request: what we hold, so that the server sends only what changed.
   Dict getVersionData() const;
 
+  // Starts applying the packages cached on the device, one after another, and returns; `onFinish` runs on the main
+  // thread once they are applied. The client, which alone sees the device's files, installs the load.
+  void InitFromLocalData(Callback onFinish);
+  static void InstallCacheLoad(std::function<void(Callback)> load);
+
   // Decodes and applies a package on the calling thread; true when a table was replaced. See MasterPackage for doing
   // the heavy half on a worker.
   bool UpdateTableFromJson(const Value& json);

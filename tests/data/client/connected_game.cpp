@@ -53,7 +53,7 @@ void ConnectedGame::WaitFor(const std::function<bool()>& condition) {
 
 void ConnectedGame::LoadMasterData() {
   bool done = false;
-  Client().InitFromLocalData([&] { Client().FetchUpdatedMasterData([&] { done = true; }); });
+  MasterTable::Instance().InitFromLocalData([&] { Client().FetchUpdatedMasterData([&] { done = true; }); });
   WaitFor([&] { return done; });
 }
 

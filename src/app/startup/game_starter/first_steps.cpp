@@ -88,7 +88,7 @@ void GameStarter::OnCreate() {
   titleScene->SetProgress(GetLocalStr("LOAD_LOCALIZATION"), true);
   if (const auto& push = OutsideServices::Get().push) push->Initialize(kPushAppId);
   if (serverFailure.empty()) {
-    GameServerClient::Instance().InitFromLocalData(BindWeak(&GameStarter::OnMasterDataLoaded));
+    MasterTable::Instance().InitFromLocalData(BindWeak(&GameStarter::OnMasterDataLoaded));
   }
   HideHub();
   if (Preferences::HasKey("Language")) {

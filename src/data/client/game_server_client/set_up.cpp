@@ -2,6 +2,7 @@
 #include "data/client/client_player_host.h"
 #include "data/client/game_server_client.h"
 #include "data/client/local_server.h"
+#include "data/master/master_table.h"
 #include "platform/device/app_folders.h"
 #include "platform/device/device_info.h"
 #include "platform/scene/engine.h"
@@ -42,6 +43,11 @@ void GameServerClient::ShutDown() {
 void GameServerClient::InitServerClient(const ServerSettings& settings) {
   if (initialized()) return;
   settings_ = settings;
+  // The store's start-up load reads the device's cache, which is ours to read; it goes to the engine's own client.
+  MasterTable::InstallCacheLoad([](Callback onFinish) {
+    GameServerClient& client = Instance();
+    Engine::Current().Host().StartRoutine(client.LoadCachedMasterData(std::move(onFinish)));
+  });
   const bool isLocal = settings_.type == ServerType::Local;
   if (isLocal) {
     try {

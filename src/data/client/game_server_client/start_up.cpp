@@ -43,10 +43,7 @@ void AdoptUnkeyedProgress(const std::string& playerId) {
 
 }  // namespace
 
-void GameServerClient::InitFromLocalData(Callback onFinish) {
-  Engine::Current().Host().StartRoutine(LoadCachedMasterData(std::move(onFinish)));
-}
-
+// The store's start-up load (MasterTable::InitFromLocalData), installed by InitServerClient.
 Routine GameServerClient::LoadCachedMasterData(Callback onFinish) {
   const MasterCache cache(AppFolders::Data());
   const std::string cachedBy = Preferences::GetString(MasterCache::kVersionPreference);
