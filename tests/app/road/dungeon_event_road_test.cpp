@@ -65,6 +65,7 @@ void DungeonEventRoad::WalksTheDiceBoardRoundALap() {
   driver->WaitUntil([] { return bool(Scenes::Find<ZuduZoredeEventPopup>()); }, "the board");
   driver->Wait(1);
   Shot("dice-board");
+  ExpectTheHubsBackButtonAlone(Scenes::Find<ZuduZoredeEventPopup>()->GetNode(), "the dice board");
   // The strip's ring stands round the first lap still to run.
   {
     const Handle<ZuduZoredeEventPopup> screen = Scenes::Find<ZuduZoredeEventPopup>();
@@ -146,8 +147,7 @@ void DungeonEventRoad::ReadsTheDiceStandings() {
   const Handle<ZuduZoredeEventPopup> dice = Scenes::Find<ZuduZoredeEventPopup>();
   EXPECT_TRUE(dice->guildRankList->IsActive() && !dice->rankList->IsActive());
   EXPECT_TRUE(dice->myRankEmpty->IsActive() && !dice->myGuildRank->IsActive()) << "no guild, no row of its own";
-  driver->Back();
-  driver->WaitUntil([] { return !Scenes::Find<ZuduZoredeEventPopup>(); }, "the hub");
+  CloseByTheHubsBackButton("ZuduZoredeEventPopup");
 }
 
 // The hub's event button opens the fair's pop-up, whose way in leads to the fair's map, opened by the fair's character
