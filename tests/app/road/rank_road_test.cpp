@@ -13,11 +13,13 @@
 #include "features/modes/rank/rank_menu.h"
 #include "features/modes/rank/rank_ready.h"
 #include "features/modes/rank/rank_result.h"
+#include "features/modes/rank/rank_reward_popup.h"
 #include "platform/device/app_folders.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/scroll_view.h"
 #include "server/store/database.h"
+#include "ui/framework/parts/slide_panel.h"
 
 namespace {
 
@@ -52,11 +54,20 @@ TEST_F(RankRoad, TheRankEventIsEnteredFreeThenForFriendPointsAndRanksThePlayerAm
 
   // The reward brackets.
   Tap("rankRewards");
-  driver->WaitFor("rankRewardsClose");
+  driver->WaitUntil([] { return bool(Scenes::Find<RankRewardPopup>()); }, "the brackets");
   driver->Wait(0.5f);
   Shot("rank-rewards");
-  Tap("rankRewardsClose");
-  driver->WaitUntil([&] { return !driver->IsVisible("rankRewardsClose"); }, "the brackets to close");
+  CloseByTheHubsBackButton("RankRewardPopup");
+
+  // The rules, which the hub's back button puts away, the event's screen staying.
+  Tap("rankRules");
+  driver->WaitUntil([&] { return ready->slider->IsOpen(); }, "the rules");
+  driver->Wait(0.5f);
+  ExpectTheHubsBackButtonAlone(ready->GetNode(), "the rules");
+  Shot("rank-rules");
+  Tap("backBtn");
+  driver->WaitUntil([&] { return !ready->slider->IsOpen(); }, "the rules put away");
+  EXPECT_TRUE(ReadyIsUp());
 
   // The day's free battle.
   Tap("rankEnter");

@@ -158,7 +158,7 @@ TEST_F(RankReadyBoxes, TheRulesComeDownAsADrawerThatTheBackKeyPutsAway) {
   driver->Tap("rankRules");
   Settle();
   Shot("rank-rules");
-  EXPECT_TRUE(ready->slider->IsOpen() && driver->IsVisible("rankRulesClose"));
+  EXPECT_TRUE(ready->slider->IsOpen());
   ready->ReqClose();
   Settle();
   EXPECT_FALSE(ready->slider->IsOpen());
