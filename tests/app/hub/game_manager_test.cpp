@@ -175,9 +175,8 @@ TEST_F(HubTest, ALinkToASkinOpensTheHomesSelectorOnItAndTheBackButtonClosesIt) {
   EXPECT_FALSE(hub->IsPopupOpen("UISkinSelector"));
 }
 
-// The day's calendar closes by the hub's back button, which stands clear of the board; the welcome gifts close by
-// a button of their own, and the hub's does not stand beside them as a second way back.
-TEST_F(HubTest, TheDaysCalendarEndsAboveTheBackButtonAndTheWelcomeGiftsHaveOnlyTheirOwnClose) {
+// The day's calendar and the welcome gifts close by the hub's back button, which stands clear of the board.
+TEST_F(HubTest, TheDaysCalendarEndsAboveTheBackButtonAndTheWelcomeGiftsAreClosedByIt) {
   const auto placeOf = [&](const Handle<Node>& node) -> std::optional<Rect> {
     const List<SeenWidget> widgets = frontEnd->VisibleWidgets();
     for (const SeenWidget& seen : widgets.Items()) {
@@ -189,10 +188,10 @@ TEST_F(HubTest, TheDaysCalendarEndsAboveTheBackButtonAndTheWelcomeGiftsHaveOnlyT
   engine->StepFor(0.5f);
   ASSERT_EQ(hub->GetTop()->GetName(), "NewUserPresentPopup");
   Shot("welcome-gifts");
-  EXPECT_TRUE(driver->IsVisible("NewUserPresentPopup/close"));
-  EXPECT_FALSE(driver->IsVisible("backBtn"));
-  hub->GetTop()->Close();
+  EXPECT_TRUE(driver->IsFree("backBtn")) << "the welcome gifts have no close of their own";
+  driver->Tap("backBtn");
   engine->StepFor(0.5f);
+  EXPECT_FALSE(hub->IsPopupOpen("NewUserPresentPopup"));
 
   user->LoginGiftTakenTime = Util::GetServerTime().AddDays(-1);
   manager->ShowDailyAttendance(hub);

@@ -274,7 +274,7 @@ TEST_F(ShopRoad, ANewPlayersWelcomeGiftIsTakenOnceADayFromTheHub) {
   driver->Wait(0.3f);
   EXPECT_FALSE(Scenes::Find<NewUserPresentPopup>()->takeBtn->IsInteractable()) << "taken for today";
   Shot("welcome-gift-taken");
-  Tap("NewUserPresentPopup/close");
+  CloseByTheHubsBackButton("NewUserPresentPopup");
   driver->WaitUntil([] { return !MainMenu::Instance->newUserPresentNoti->IsActive(); }, "the hub's mark to go out");
 
   Quit();
