@@ -111,9 +111,19 @@ void PvPUserViewer::OnCreate() {
     oriLevelBGColor = levelBG->color;
     oriSpriteName = levelBG->SpriteName();
   }
+  ShowContent(false);
+}
+
+void PvPUserViewer::ShowContent(bool shown) {
+  const Handle<Node> node = GetNode();
+  for (int i = 0; i < node->ChildCount(); ++i) {
+    const Handle<Node> child = node->Child(i);
+    if (child != readyObj) child->SetActive(shown);
+  }
 }
 
 void PvPUserViewer::Apply(const Ref<BattleSeed>& seed) {
+  ShowContent(true);
   const Ref<UserInfo> player = seed->userInfo;
   if (const Ref<CardInfo>& card = player->RepresentCard) {
     card->UpdateBasicInfo(card->RepresentTRSlotIdx);

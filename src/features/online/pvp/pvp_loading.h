@@ -69,6 +69,10 @@ class PvPUserViewer : public Component {
 
  protected:
   void OnCreate() override;
+
+ private:
+  // Until its player is known the panel stands empty: no blank card, stars or stat marks in place of a player.
+  void ShowContent(bool shown);
 };
 
 // "PvPLoading": the versus screen, while the battle room fills in. It waits for the room and its seeds, shows both

@@ -34,6 +34,8 @@
 #include "ui/framework/counters/count.h"
 #include "ui/framework/lists/list_trackers.h"
 #include "ui/screen_fixture.h"
+#include "ui/widgets/cards/card_viewer_simple.h"
+#include "ui/widgets/decks/user_stat_viewer.h"
 #include "ui/widgets/ranks/rank_widgets.h"
 
 namespace {
@@ -347,6 +349,27 @@ using VersusCard = ScreenTest;
 
 // A player's card on the versus screen: the level badge wears the title's icon in white, or its own look without one;
 // outside the ranked match the wins stand bare where the ranked match shows the rank badge.
+// While the room fills in, a player's panel stands empty: no blank card face, stars or stat marks where the player will
+// be; the player, once known, fills it.
+TEST_F(VersusCard, APlayersPanelStandsEmptyUntilThePlayerIsKnown) {
+  const auto card = Show<PvPUserViewer>(R"(<Use template="PvP/UserViewer"/>)");
+  ASSERT_TRUE(card && card->cardViewer && card->userStat);
+  const List<Handle<Node>> parts{card->cardViewer->GetNode(), card->nickname->GetNode(), card->userStat->GetNode()};
+  for (const Handle<Node>& part : parts) EXPECT_FALSE(part->IsActiveInScene()) << part->Name();
+  EXPECT_TRUE(card->GetNode()->IsActiveInScene()) << "the panel keeps its place";
+  Shot("versus-card-waiting");
+  const auto seed = New<BattleSeed>();
+  seed->userInfo = user;
+  seed->Mod = "PvP";
+  ASSERT_FALSE(user->allCards.Empty());
+  user->RepresentCard = user->allCards[0];
+  card->userStat = nullptr;  // the deck's totals are the stat viewer's own
+  card->Apply(seed);
+  Settle();
+  for (const Handle<Node>& part : parts) EXPECT_TRUE(part->IsActiveInScene()) << part->Name();
+  EXPECT_FALSE(card->readyObj->IsActive()) << "ready only when the player says so";
+}
+
 TEST_F(VersusCard, TheLevelBadgeWearsTheTitleIconAndTheWinsStandBareOutsideTheRankedMatch) {
   constexpr int kCrowned = 25;  // a title with an icon
   const auto card = Show<PvPUserViewer>(R"(<Use template="PvP/UserViewer"/>)");
