@@ -19,6 +19,8 @@ constexpr int kFlatSide = 4;                    // Pixels kept of a picture of o
 // Pictures too large for a page that a frame rasterises when it need not be exact: each holds all its pixels until the
 // frame's draw uploads it, beside the rasteriser's own copy, so a screen that asks for many at once spreads them.
 constexpr int kLonersAFrame = 2;
+// Before a page none of whose pictures has been shown is let go: half a minute drawn.
+constexpr int kFramesIdle = 1800;
 
 int LevelFor(const SpriteEntry& entry, float scale) {
   const float side = std::max({entry.width, entry.height, 1.0f});
@@ -54,7 +56,10 @@ void SpritePages::BeginFrame(bool exact) {
   ++frame_;
   exact_ = exact;
   lonersThisFrame_ = 0;
-  if (frame_ % (kFramesToOutgrow / 4) == 0) ForgetOutgrownLoners();
+  if (frame_ % (kFramesToOutgrow / 4) == 0) {
+    ForgetOutgrownLoners();
+    ForgetIdlePages();
+  }
   if (!unsent_.empty()) ForgetUnsentLoners();
   if (pixelsHeld_ <= budgetPixels_) {
     if (coarser_ > 0 && frame_ - cleared_ > kFramesToRecover) --coarser_, cleared_ = frame_;
@@ -88,6 +93,24 @@ void SpritePages::ForgetOutgrownLoners() {
       ForgetLoner(picture, gone);
     }
   }
+}
+
+void SpritePages::ForgetIdlePages() {
+  // Each page holds at least the picture it was made for, so its latest showing is never before it was made.
+  std::unordered_map<const Surface*, int64_t> latest;
+  for (const Page& page : pages_) latest.emplace(page.surface.get(), 0);
+  for (const auto& [entry, picture] : pictures_) {
+    for (const auto& [level, region] : picture.levels) {
+      const auto page = latest.find(region.surface);
+      const auto shown = picture.shown.find(level);
+      if (page != latest.end() && shown != picture.shown.end()) page->second = std::max(page->second, shown->second);
+    }
+  }
+  std::unordered_set<const Surface*> idle;
+  for (const auto& [page, shown] : latest) {
+    if (shown <= frame_ - kFramesIdle) idle.insert(page);
+  }
+  if (!idle.empty()) LetGo(idle);
 }
 
 void SpritePages::ForgetUnsentLoners() {

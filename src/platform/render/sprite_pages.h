@@ -34,10 +34,11 @@ class SpritePages final : public PictureKeeper {
   TextureRegion Get(const SpriteEntry& entry, float scale, Vec2 most = {});
 
   // Starts afresh when over budget, which makes earlier regions invalid; when one screen's pictures overfill the pages,
-  // they are rasterised coarser until they fit. A picture too large for a page, once shown at another size for a
-  // while, lets the size it outgrew go; one that no device has drawn and that has not been asked for for a few frames,
-  // such as one of a screen that a cover then hid, lets its pixels go at once. With `exact`, nothing makes do this
-  // frame.
+  // they are rasterised coarser until they fit. A page none of whose pictures has been shown for a while lets go, and
+  // its pictures are rasterised again when they are next shown. A picture too large for a page, once shown at another
+  // size for a while, lets the size it outgrew go; one that no device has drawn and that has not been asked for for a
+  // few frames, such as one of a screen that a cover then hid, lets its pixels go at once. With `exact`, nothing makes
+  // do this frame.
   void BeginFrame(bool exact = false);
   size_t PixelsHeld() const { return pixelsHeld_; }
   size_t Rasterised() const { return rasterised_; }  // pictures, since the pages were made
@@ -65,6 +66,9 @@ class SpritePages final : public PictureKeeper {
   void ForgetOutgrownLoners();
   // Frees those too large for a page that wait for their first upload and have not been asked for for a while.
   void ForgetUnsentLoners();
+  // Frees the pages none of whose pictures has been shown for a while, such as those of a screen left long ago: a page
+  // grown to its full size holds as much of the device's memory as the window's picture several times over.
+  void ForgetIdlePages();
   void ForgetLoner(Picture& picture, int level);
   TextureRegion Store(const Image& image);
   // Whether the picture at that level is too large for a page, as Store judges it.

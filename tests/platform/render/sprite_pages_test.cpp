@@ -215,3 +215,38 @@ TEST(SpritePages, APictureTooLargeForAPageThatNoDeviceDrewLetsItsPixelsGoOnceNoL
   EXPECT_EQ(window->Device().Read(*pages.Get(heart, 16).surface).pixels, drawn.pixels);
   EXPECT_EQ(pages.Rasterised(), rasterised + 2);
 }
+
+// A page whose pictures no screen has shown for half a minute of frames (a screen left long ago) lets go, and its
+// pictures come back as they were when next shown; a page with one picture still shown keeps them all.
+TEST(SpritePages, APageNoneOfWhosePicturesIsShownForAWhileLetsGo) {
+  SpritePages pages(256, 10'000'000);
+  const SpriteEntry& star = Art("icon_star");
+  const SpriteEntry& heart = Art("icon_heart");
+  const auto frames = [&](int count, List<const SpriteEntry*> shown) {
+    for (int i = 0; i < count; ++i) {
+      pages.BeginFrame(true);
+      for (const SpriteEntry* art : shown) pages.Get(*art, 1);
+    }
+  };
+  frames(1, {&star, &heart});
+  ASSERT_EQ(pages.Get(star, 1).surface, pages.Get(heart, 1).surface);
+  const size_t held = pages.PixelsHeld();
+  ASSERT_GT(held, 0u);
+  const size_t rasterised = pages.Rasterised();
+
+  frames(2500, {&heart});
+  EXPECT_EQ(pages.PixelsHeld(), held) << "the heart on the same page is still shown";
+  frames(1000, {});
+  EXPECT_EQ(pages.PixelsHeld(), held) << "missed for less than half a minute";
+  frames(1000, {});
+  EXPECT_EQ(pages.PixelsHeld(), 0u);
+
+  pages.BeginFrame(true);
+  const TextureRegion again = pages.Get(star, 1);
+  EXPECT_EQ(pages.Rasterised(), rasterised + 1);
+  SpritePages fresh(256, 10'000'000);
+  const TextureRegion first = fresh.Get(star, 1);
+  EXPECT_EQ(again.uv, first.uv);
+  const std::unique_ptr<Window> window = Window::OpenOffscreen();
+  EXPECT_EQ(window->Device().Read(*again.surface).pixels, window->Device().Read(*first.surface).pixels);
+}
