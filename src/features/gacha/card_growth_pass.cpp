@@ -192,9 +192,16 @@ void CardGrowthPassPopup::UpdatePassUI() {
   Tint(background, mcgp->BackgroundColor, "FF");
   Tint(upgradePassBG, mcgp->UpgradeBGColor, "9c");  // about 61% opaque
   UpdateUI();
-  // The list opens at the highest step reached; with none it stays at its start, the highest step.
+  // The list opens with the highest step reached in the first row's place, the steps below it (which "Claim all" pays
+  // as well) under it; with none reached it stays at its start, the highest step.
   if (cursorRow && scrollview) {
-    scrollview->Reveal(cursorRow, 0);
+    const Handle<Node> view = scrollview->GetNode();
+    const Handle<Node> first = rewardList->GetAllItems<UIListItemCardGrowthPassRewards>().First()->GetNode();
+    const float below =
+        view->ToLocal(cursorRow->GetNode()->WorldPosition()).y - view->ToLocal(first->WorldPosition()).y;
+    scrollview->ResetPosition();
+    scrollview->SetScroll(scrollview->Scroll() + Vec2{0, below});
+    scrollview->RestrictWithinBounds(true);
     if (cursor) cursor->Track();
   }
 }

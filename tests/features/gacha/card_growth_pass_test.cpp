@@ -154,4 +154,29 @@ TEST_F(GrowthPass, TheShownPassesTabStandsALittleRightOfTheStripsMiddle) {
   passes.RemoveRange(before, passes.Count() - before);
 }
 
+// The list opens with the highest step reached at its top: the steps under it, which "Claim all" pays with it, fill
+// the view below it, and the step above it (the next to reach) is out of the view.
+TEST_F(GrowthPass, TheListOpensWithTheHighestStepReachedAtItsTop) {
+  ASSERT_TRUE(Cole());
+  for (const auto& [grade, inView] : {std::pair{2, List<int>{3, 2, 1}}, std::pair{3, List<int>{4, 3, 2}}}) {
+    SCOPED_TRACE(grade);
+    Cole()->Grade = grade;
+    const auto screen =
+        Open<CardGrowthPassPopup>("CardGrowthPassPopup", [&](auto popup) { popup->Init(user, Pass()); });
+    ASSERT_TRUE(screen && screen->cursorRow);
+    EXPECT_EQ(screen->cursorRow->data->Step, inView.First());
+    const Rect view = screen->scrollview->LocalRect();
+    const auto whole = [&](const Handle<UIListItemCardGrowthPassRewards>& row) {
+      const std::optional<Rect> place = Widget::BoundsOf(row->GetNode(), screen->scrollview->GetNode());
+      return place && place->Top() <= view.Top() + 0.5f && place->Bottom() >= view.Bottom() - 0.5f;
+    };
+    const List<int> shown = screen->rewardList->GetAllItems<UIListItemCardGrowthPassRewards>()
+                                .Where([&](const auto& row) { return whole(row); })
+                                .Select([](const auto& row) { return row->data->Step; });
+    EXPECT_EQ(shown, inView);
+    screen->Close();
+    Settle();
+  }
+}
+
 }  // namespace
