@@ -49,6 +49,15 @@ Ref<CardInfo> DisplayCard(const Ref<MasterCard>& master, bool owned, bool trIfMy
   return card;
 }
 
+// A face of the player's own hero reads what the hero brings to a battle, its family's share counted, as the card
+// menu and a deck's places read it: the records the book lists may carry the share or not, as the last count left them.
+void ShowFace(const Handle<CardViewerSimple>& face, const Ref<CardInfo>& card, const Ref<UserInfo>& user) {
+  if (user && user->allCards.Any([&](const Ref<CardInfo>& own) { return own.Get() == card.Get(); })) {
+    card->CalcTeamBonus(user);
+  }
+  face->Apply(card);
+}
+
 }  // namespace
 
 // Rows.
@@ -70,7 +79,7 @@ void UIListItemCardBook::UpdateCardViewer(const Ref<UserInfo>& player, bool) {
 bool UIListItemCardBook::Activate() {
   if (!user) return false;
   if (mv && !setted) {
-    mv->Apply(ci);
+    ShowFace(mv, ci, user);
     setted = true;
   }
   UIListItem::Activate();
@@ -373,7 +382,7 @@ void CardBook::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Va
     if (row) {
       row->ci = card;
       row->UpdateCardViewer(user, isMyCards);
-      if (row->mv) row->mv->Apply(card);
+      if (row->mv) ShowFace(row->mv, card, user);
     }
     UpdateCardVisible(false);
   }

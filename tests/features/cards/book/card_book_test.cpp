@@ -19,6 +19,7 @@
 #include "platform/widgets/sprite.h"
 #include "ui/framework/parts/combo_box.h"
 #include "ui/screen_fixture.h"
+#include "ui/widgets/cards/card_viewer_base.h"
 
 namespace {
 
@@ -141,6 +142,53 @@ TEST_F(CardBookTest, TheTitleNamesTheHeroesListed) {
   driver->Expect("CardBook/title", ClientUtil::GetLocalStr("LABEL_TOTAL_CARD_CNT"));
   Shot("card-book-all");
   EXPECT_FALSE(book->GetNode()->FindDeep("back")) << "the hub's back button closes either";
+}
+
+// Every own hero's face reads what it brings to a battle, its family's share counted, before and after one of them
+// was opened and its face filled again: one list, one kind of figure.
+TEST_F(CardBookTest, EveryOwnHerosFaceCountsItsFamilysShareBeforeAndAfterAMenuOpenedOne) {
+  const Ref<MasterCard> master = MasterTable::Instance().MasterCard.Find(
+      [](const Ref<MasterCard>& row) { return row && row->isEnabled && row->Tier < 4; });
+  ASSERT_TRUE(master);
+  for (int id = 801; id <= 803; ++id) {  // one family: the same job and element
+    const auto card = New<CardInfo>();
+    card->ID = id;
+    card->MasterCardID = master->ID;
+    card->objectId = Format("family{0}", id);
+    card->Level = 30;
+    card->UpdateBasicInfo();
+    user->allCards.Add(card);
+  }
+  user->ClearCachedCardInfo();  // as a count of the deck's stats leaves the records
+  const auto book =
+      Open<CardBook>("CardBook", [this](Handle<CardBook> opened) { opened->Init(user, {}, true, false); });
+  ASSERT_TRUE(book);
+  Settle();
+  const auto faces = [&book] {
+    List<std::string> shown;
+    for (const auto& row : book->allItems) {
+      if (row->ci->ID > 800) shown.Add(row->mv->marks->attack->GetText() + "/" + row->mv->marks->recover->GetText());
+    }
+    return shown;
+  };
+  const List<std::string> before = faces();
+  ASSERT_EQ(before.Count(), 3);
+  const Ref<CardInfo> first = user->allCards.Find([](const auto& card) { return card->ID == 801; });
+  first->CalcTeamBonus(user);
+  EXPECT_GT(first->attack(), first->GetBaseStat(StatType::Atk)) << "a family that adds to the hero";
+  for (const std::string& face : before) {
+    EXPECT_EQ(face, ToText(first->attack()) + "/" + ToText(first->recover())) << "the share counted";
+  }
+  user->ClearCachedCardInfo();
+  book->ShowCardInfo(book->allItems.Find([](const auto& row) { return row->ci->ID == 801; }));
+  Settle();
+  const Handle<CardMenu> menu = Top<CardMenu>();
+  ASSERT_TRUE(menu);
+  menu->Close();
+  Settle();
+  book->OnMessage(Ref<IPopup>(), EPopupMsg::CardInfoUpdated, {first});  // as a growth of the opened hero tells it
+  Settle();
+  EXPECT_EQ(faces(), before);
 }
 
 // A hero opened from the book with the buttons a grown player's hero may have (enchant, breakthrough, ticket): its
