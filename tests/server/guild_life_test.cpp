@@ -306,16 +306,11 @@ TEST_F(GuildLifeTest, MembersDeedsFillTheRunningQuestWhichIsRankedAndSettledOnce
   ASSERT_EQ(Call("DonateGuildPoint", {{"GuildID", guild}, {"ID", 1}}).error, "");
   RunAsFunction([](CloudCall& call) { call.user()->Gold = 1000; });
   now = now.AddHours(16);
-  const auto third = Call("DonateGuildPoint", {{"GuildID", guild}, {"ID", 1}});
-  ASSERT_EQ(third.error, "");
+  ASSERT_EQ(Call("DonateGuildPoint", {{"GuildID", guild}, {"ID", 1}}).error, "");
   const Ref<GuildQuestInfo> record = Stored(guild)->Quests[0];
   EXPECT_EQ(record->QuestID, 3);
   EXPECT_EQ(record->Progress0, 300);
   EXPECT_EQ(record->Contribution[master]["P0"].AsText(), "200");
-  // The donation's reply shows the quest as its deed moved it, as the guild room announces it.
-  const Value shown = third.result["Guild"]["Quests"];
-  ASSERT_EQ(shown.AsList().Count(), 1);
-  EXPECT_EQ(shown[0]["Progress0"].As<int64_t>(), 300);
 
   // Another guild with less progress ranks below; one with none is not listed.
   MasterTable::Const()->CreateGuildGold = 0;

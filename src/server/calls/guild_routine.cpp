@@ -116,8 +116,6 @@ void Count(CloudCall& call, const List<CountedDeed>& deeds) {
   }
   record->Contribution.Set(me, mine);
   store.Save(*guild);
-  // A reply that shows the guild shows it as counted, never older than what the guild room now announces.
-  if (call.reply.Contains("Guild")) call.reply.Set("Guild", GuildStore::ShownValues(*guild));
   const Ref<GuildQuestInfoChange> change = New<GuildQuestInfoChange>();
   change->QuestID = record->QuestID;
   change->Progress0 = record->Progress0;
