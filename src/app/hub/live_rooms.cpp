@@ -11,6 +11,7 @@
 #include "data/master/master_table.h"
 #include "data/player/chat_info.h"
 #include "data/player/user_info.h"
+#include "features/meta/social/chat/chat_rows.h"
 #include "features/online/pvp/pvp_match_popups.h"
 #include "features/online/pvp/pvp_scene.h"
 #include "platform/device/preferences.h"
@@ -359,10 +360,11 @@ void LiveHubRooms::OnConnectedChatRoom(const Ref<JoinedRoom>& room) {
   room->OnMessage("ChatRoomInfo", [self](const Value& body) {
     if (const Ref<LiveHubRooms> rooms = self.Lock()) rooms->OnChatRoomInfo(body);
   });
-  // A line that the room would not say: a forbidden word, or a silence.
+  // A line that the room would not say: a forbidden word, or a silence, whose end the room has told just before.
   room->OnMessage("ChatRefused", [self](const Value& body) {
     if (const Ref<LiveHubRooms> rooms = self.Lock()) rooms->linesAnswered_ = rooms->linesSaid_;
-    if (const Handle<MainMenu> hub = Hub()) hub->Toast(ClientUtil::GetLocalStr(body.ToString()), -50);
+    const Handle<MainMenu> hub = Hub();
+    if (hub) hub->Toast(ChatText::Refusal(body.ToString(), hub->user ? hub->user->ChatSilence : DateTime()), -50);
   });
   room->OnMessage("ChatSilenceUpdated", [](const Value& body) {
     const Handle<MainMenu> hub = Hub();

@@ -34,7 +34,14 @@ void ChatRoom::OnMessage(RoomSeat& seat, const std::string& type, const Value& b
     line.resize(cut);
   }
   const std::string player = seat.playerId;
-  if (Now() < SilencedUntil(player)) return Tell(player, "ChatRefused", "MSG_CHAT_SILENCE");
+  if (Now() < SilencedUntil(player)) {
+    std::string ends;
+    {
+      std::lock_guard lock(backend_.speakers->mutex);
+      if (const Speaker* speaker = backend_.speakers->byPlayer.Find(player)) ends = speaker->silenceEnds;
+    }
+    return RefuseSilenced(player, ends);
+  }
   const std::string room = Id();
   RoomServer* server = &Server();
   backend_.vet(player, line, [server, room, player, line](Verdict verdict) {
@@ -64,22 +71,26 @@ void ChatRoom::Vetted(const std::string& player, const std::string& line, const 
       for (const std::string& id : idle) speakers.Remove(id);
     }
     Speaker& speaker = speakers.GetOrAdd(player);
-    if (verdict.silencedMs > 0) speaker.silencedUntil = std::max(speaker.silencedUntil, Now() + verdict.silencedMs);
-    if (Now() < speaker.silencedUntil) return Tell(player, "ChatRefused", "MSG_CHAT_SILENCE");
+    if (verdict.silencedMs > 0 && Now() + verdict.silencedMs >= speaker.silencedUntil) {
+      speaker.silencedUntil = Now() + verdict.silencedMs;
+      speaker.silenceEnds = verdict.silenceEnds;
+    }
+    if (Now() < speaker.silencedUntil) return RefuseSilenced(player, speaker.silenceEnds);
     if (verdict.forbidden) return Tell(player, "ChatRefused", "CHAT_FORBIDDEN_WORD");
     speaker.points = std::max(0.0, speaker.points - static_cast<double>(Now() - speaker.pointsAt) / 1000);
     speaker.pointsAt = Now();
     speaker.points += tuning.floodCost;
     floods = speaker.points > tuning.floodLimit;
-    if (floods) speaker.silencedUntil = Now() + tuning.floodSilenceMs;
+    if (floods) {
+      speaker.silencedUntil = Now() + tuning.floodSilenceMs;
+      speaker.silenceEnds.clear();  // until the store has kept it
+    }
   }
   if (floods) {  // this line still goes; the next ones wait
     const std::string room = Id();
     RoomServer* server = &Server();
     backend_.silence(player, tuning.floodSilenceMs, [server, room, player](std::string until) {
-      server->Post(room, [player, until](Room& chat) {
-        static_cast<ChatRoom&>(chat).Tell(player, "ChatSilenceUpdated", until);
-      });
+      server->Post(room, [player, until](Room& chat) { static_cast<ChatRoom&>(chat).KeptSilence(player, until); });
     });
   }
 
@@ -108,6 +119,20 @@ void ChatRoom::Tell(const std::string& player, const std::string& type, const st
   for (const auto& seat : List<std::shared_ptr<RoomSeat>>(Seats())) {
     if (seat->playerId == player && seat->connected) Send(*seat, type, body);
   }
+}
+
+// The game counts the refusal's text down to the silence's end, so it hears the end first where the room knows it.
+void ChatRoom::RefuseSilenced(const std::string& player, const std::string& silenceEnds) {
+  if (!silenceEnds.empty()) Tell(player, "ChatSilenceUpdated", silenceEnds);
+  Tell(player, "ChatRefused", "MSG_CHAT_SILENCE");
+}
+
+void ChatRoom::KeptSilence(const std::string& player, const std::string& silenceEnds) {
+  {
+    std::lock_guard lock(backend_.speakers->mutex);
+    backend_.speakers->byPlayer.GetOrAdd(player).silenceEnds = silenceEnds;
+  }
+  Tell(player, "ChatSilenceUpdated", silenceEnds);
 }
 
 void ChatRoom::OnLeave(RoomSeat& seat, bool consented) {

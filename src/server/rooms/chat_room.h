@@ -9,7 +9,8 @@
 // lines from the backend. The room is the chat's only judge: each line is vetted by the store (the speaker's name as
 // it is now, an imposed silence, the forbidden words) and stamped with the ticket's player and the room's clock, with
 // only the letters that show as themselves; a speaker who floods, in one channel or across them, is silenced for a
-// while, in the store too. A refused line is answered with "ChatRefused" and its text key.
+// while, in the store too. A refused line is answered with "ChatRefused" and its text key; a line refused for a
+// silence is told the silence's end first ("ChatSilenceUpdated"), which the refusal's text counts down to.
 class ChatRoom : public Room {  // [no-reflect]
  public:
   static constexpr int kRecentLines = 50;
@@ -21,6 +22,7 @@ class ChatRoom : public Room {  // [no-reflect]
     double points = 0;
     int64_t pointsAt = 0;       // when the points were last counted
     int64_t silencedUntil = 0;  // by the room's clock
+    std::string silenceEnds;    // the same end as the store keeps it and the games read it (a date text)
   };
   // Every channel's speakers, shared by their rooms: a speaker who hops from channel to channel floods as in one.
   struct Speakers {
@@ -29,10 +31,11 @@ class ChatRoom : public Room {  // [no-reflect]
   };
 
   struct Verdict {
-    std::string name;        // the speaker's, as the store knows it
-    int64_t silencedMs = 0;  // what is left of a silence that the store holds
-    bool forbidden = false;  // the line holds a forbidden word
-    bool sentAway = false;   // the speaker may no longer be here, as a banned player: the seat ends, the line unsaid
+    std::string name;         // the speaker's, as the store knows it
+    int64_t silencedMs = 0;   // what is left of a silence that the store holds
+    std::string silenceEnds;  // and its end as the store keeps it (a date text)
+    bool forbidden = false;   // the line holds a forbidden word
+    bool sentAway = false;    // the speaker may no longer be here, as a banned player: the seat ends, the line unsaid
   };
   struct Tuning {
     double floodCost = 2;   // points a line costs; they drain at one a second
@@ -63,6 +66,8 @@ class ChatRoom : public Room {  // [no-reflect]
  private:
   void Vetted(const std::string& playerId, const std::string& line, const Verdict& verdict);
   void Tell(const std::string& playerId, const std::string& type, const std::string& body);  // on each seat
+  void RefuseSilenced(const std::string& playerId, const std::string& silenceEnds);
+  void KeptSilence(const std::string& playerId, const std::string& silenceEnds);
   int64_t SilencedUntil(const std::string& playerId) const;
 
   Backend backend_;

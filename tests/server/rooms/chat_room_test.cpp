@@ -16,8 +16,10 @@ class ChatRoomTest : public testing::Test {
     ChatRoom::Backend backend;
     backend.vet = [this](const std::string& id, const std::string& line, auto done) {
       const std::lock_guard lock(mutex);
-      done(ChatRoom::Verdict{
-          .name = names.GetOr(id), .silencedMs = held.GetOr(id), .forbidden = line.find("grr") != std::string::npos});
+      done(ChatRoom::Verdict{.name = names.GetOr(id),
+                             .silencedMs = held.GetOr(id),
+                             .silenceEnds = held.GetOr(id) > 0 ? "2030-05-06T12:01:00" : "",
+                             .forbidden = line.find("grr") != std::string::npos});
     };
     backend.silence = [this](const std::string& id, int64_t ms, auto done) {
       const std::lock_guard lock(mutex);
@@ -229,6 +231,10 @@ TEST_F(ChatRoomTest, TheRoomJudgesEachLineWhateverTheGameClaims) {
   }
   EXPECT_EQ(ann->Message("ChatSilenceUpdated").value_or(Value()), "2030-05-06T12:00:30");
   ann->Send("ChatMsg", "five");
+  const auto told = ann->Until([](const Value& frame) { return frame.Contains("message"); });
+  ASSERT_TRUE(told);
+  EXPECT_EQ(told->Get("message"), "ChatSilenceUpdated") << "the end first, which the refusal counts down to";
+  EXPECT_EQ(told->Get("body"), "2030-05-06T12:00:30");
   EXPECT_EQ(ann->Message("ChatRefused").value_or(Value()), "MSG_CHAT_SILENCE");
   const std::lock_guard lock(mutex);
   EXPECT_EQ(silenced.GetOr("ann"), 30'000);
@@ -242,6 +248,11 @@ TEST_F(ChatRoomTest, ASilenceThatTheStoreHoldsRefusesTheLines) {
   const auto bob = InChannel("bob", "English");
   ASSERT_TRUE(bob->Message("ChatRoomInfo"));
   bob->Send("ChatMsg", "let me speak");
+  // The game may have logged in before the silence: it hears the end first, and the refusal counts down to it.
+  const auto told = bob->Until([](const Value& frame) { return frame.Contains("message"); });
+  ASSERT_TRUE(told);
+  EXPECT_EQ(told->Get("message"), "ChatSilenceUpdated");
+  EXPECT_EQ(told->Get("body"), "2030-05-06T12:01:00");
   EXPECT_EQ(bob->Message("ChatRefused").value_or(Value()), "MSG_CHAT_SILENCE");
   const auto ann = InChannel("ann", "English");
   EXPECT_TRUE(ann->Message("ChatRoomInfo")->Get("recentChats").AsList().Empty()) << "nothing was said";

@@ -28,10 +28,13 @@ ChatRoom::Backend ChatBackend(RoomServer& rooms, GameService& service, std::shar
           const Value said = backend->RunForPlayer(playerId, [](CloudCall& call) {
             const Ref<UserInfo> user = call.user();
             const double left = (user->ChatSilence - call.now).TotalMilliseconds();
-            return Value(Dict{{"name", user->Nickname}, {"silenced", static_cast<int64_t>(std::max(0.0, left))}});
+            return Value(Dict{{"name", user->Nickname},
+                              {"silenced", static_cast<int64_t>(std::max(0.0, left))},
+                              {"ends", user->ChatSilence.ToString("o")}});
           });
           verdict.name = said["name"].ToString();
           verdict.silencedMs = said["silenced"].To<int64_t>();
+          if (verdict.silencedMs > 0) verdict.silenceEnds = said["ends"].ToString();
         }
         verdict.forbidden = ClientUtil::ContainsForbiddenWord(line, ClientUtil::ForbiddenWordType::Chat);
       } catch (const std::exception& error) {

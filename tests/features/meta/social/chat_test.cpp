@@ -1,5 +1,6 @@
 #include "base/localization.h"
 #include "core/local_text.h"
+#include "core/server_clock.h"
 #include "data/player/chat_info.h"
 #include "data/player/player_fixture.h"
 #include "data/player/user_info.h"
@@ -182,6 +183,21 @@ TEST_F(ChatRows, TheRulesHelpMarkDoesNotStayOnAPlayersLine) {
 }
 
 // A profile that the server will not give is told in the refusal's words, and the menu over the line stays open.
+// The room's refusal of a silenced line names the time left, as the channel's banner does; an end gone reads nought.
+TEST_F(ChatRows, ASilencedLinesRefusalNamesTheTimeLeft) {
+  Util::SetServerTime(DateTime(2030, 5, 6, 12, 0, 0));
+  const ScopeExit reset([] { Util::ResetServerClock(); });
+  const std::string silenced =
+      ChatText::Refusal("MSG_CHAT_SILENCE", Util::GetServerTime() + TimeSpan::FromSeconds(7410));
+  EXPECT_FALSE(Text::Contains(silenced, "{0}")) << silenced;
+  EXPECT_TRUE(Text::Contains(silenced, ClientUtil::GetLocalStr("REMAINING_TIME_HOUR", false, 2, 3, 30)) ||
+              Text::Contains(silenced, ClientUtil::GetLocalStr("REMAINING_TIME_HOUR", false, 2, 3, 29)))
+      << silenced;
+  EXPECT_TRUE(Text::Contains(ChatText::Refusal("MSG_CHAT_SILENCE", DateTime(2030, 5, 6, 11, 0, 0)),
+                             ClientUtil::GetLocalStr("REMAINING_TIME_HOUR", false, 0, 0, 0)));
+  EXPECT_EQ(ChatText::Refusal("CHAT_FORBIDDEN_WORD", DateTime()), ClientUtil::GetLocalStr("CHAT_FORBIDDEN_WORD"));
+}
+
 TEST_F(ChatRows, ARefusedProfileIsToldInTheRefusalsWords) {
   const Handle<ChatMenu> menu = Show<ChatMenu>(R"(<Use template="Hub/ChatMenu"/>)");
   menu->Init(user, hub);

@@ -4,6 +4,7 @@
 
 #include "core/client_util.h"
 #include "core/forbidden_words.h"
+#include "core/server_clock.h"
 #include "data/player/chat_info.h"
 #include "data/player/user_base.h"
 #include "data/player/user_info.h"
@@ -35,6 +36,12 @@ std::string ChannelName(const std::string& channel) {
 }
 
 std::string AgeOf(const ChatInfo& line) { return line.GetTimeStampText(); }
+
+std::string Refusal(const std::string& key, DateTime silenceEnds) {
+  if (key != "MSG_CHAT_SILENCE") return ClientUtil::GetLocalStr(key);
+  return ClientUtil::GetLocalStr(key, false,
+                                 ClientUtil::GetRemainTimeStr(silenceEnds - Util::GetServerTime(), false, false));
+}
 
 }  // namespace ChatText
 

@@ -18,6 +18,9 @@ namespace ChatText {
 std::string ChannelName(const std::string& channel);
 // The line's age against the server's clock: days, else hours, minutes or "just now".
 std::string AgeOf(const ChatInfo& line);
+// A line the room would not say, by its text key; a silence's counts the time left to its end as the channel's
+// banner does.
+std::string Refusal(const std::string& key, DateTime silenceEnds);
 
 }  // namespace ChatText
 
