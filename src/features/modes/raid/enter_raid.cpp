@@ -215,9 +215,7 @@ void EnterRaid::UpdateNoti() {
   if (rewardableOpenLevelNoti) rewardableOpenLevelNoti->SetActive(levelOpenReward);
   if (summonableCount) {
     summonableCount->SetText(ToText(std::min(user->SoulStone, 99)));
-    if (const Handle<Node> badge = summonableCount->GetNode()->Parent()) {
-      badge->SetActive(!levelOpenReward && user->SoulStone > 0);
-    }
+    summonableCount->SetActive(!levelOpenReward && user->SoulStone > 0);
   }
 }
 

@@ -3,6 +3,7 @@
 #include "core/server_clock.h"
 #include "data/client/raid_cache.h"
 #include "data/master/const_value.h"
+#include "data/master/master_raid.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
 #include "features/modes/raid/raid_bar.h"
@@ -122,6 +123,38 @@ TEST_F(EnterRaidScreen, StrangersRaidsFillTheCapOnceEachEmptiestFirst) {
     EXPECT_EQ(row->back->SpriteName(), own ? "DungeonBar_06" : "DungeonBar_03") << "the player's own raids stand out";
   }
   Shot("raid-hub-open-raids");
+}
+
+// The summon button's two badges: a level-open reward waiting hides the stone count, which shows at most 99 and only
+// while there is a stone.
+TEST_F(EnterRaidScreen, TheStoneCountGivesWayToALevelOpenReward) {
+  const Ref<MasterRaidSeason> season = EnterRaid::RunningSeason(Util::GetServerTime());
+  ASSERT_TRUE(season && !season->BossMonsters.Empty()) << "the content's raid season runs";
+  const std::string boss = std::to_string(season->BossMonsters[0]);
+  struct Case {
+    int stones;
+    bool levelOpen;
+    bool countShown;
+    const char* count;
+  };
+  for (const Case& c : {Case{5, false, true, "5"}, Case{150, false, true, "99"}, Case{0, false, false, "0"},
+                        Case{5, true, false, "5"}}) {
+    SCOPED_TRACE(c.stones);
+    SCOPED_TRACE(c.levelOpen);
+    user->SoulStone = c.stones;
+    // Level 1 cleared opens level 2, whose reward waits until it is taken.
+    user->RaidClearHistory = Dict();
+    user->RaidClearRewardHistory = Dict();
+    if (c.levelOpen) user->RaidClearHistory.Set(boss, List<Value>{Value(1)});
+    const Handle<EnterRaid> hub = OpenHub();
+    ASSERT_TRUE(hub);
+    EXPECT_EQ(hub->rewardableOpenLevelNoti->IsActiveInScene(), c.levelOpen);
+    EXPECT_EQ(hub->summonableCount->IsActiveInScene(), c.countShown);
+    EXPECT_EQ(hub->summonableCount->GetText(), c.count);
+    if (c.stones > 99) Shot("raid-hub-many-stones");
+    hub->Close();
+    Settle();
+  }
 }
 
 TEST_F(EnterRaidScreen, TheRulesOpenOnceOnTheInterfaceLayerInFrontLeftAligned) {
