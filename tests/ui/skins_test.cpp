@@ -186,6 +186,26 @@ TEST_F(SkinTest, ACardBackOfASetIsOfferedAloneAtItsOwnPrice) {
   EXPECT_EQ(hub->toasts.Last(), ClientUtil::GetLocalStr("SHORTAGE_HELD", false, ClientUtil::GetLocalStr("Cash")));
 }
 
+// From the card backs, the set's offer previews the whole set on the table, titled with the set's skin.
+TEST_F(SkinTest, ACardBacksSetIsPreviewedOnTheTableUnderTheSetsName) {
+  const auto selector =
+      Open<CardBackSelector>("CardBackSelector", [&](Handle<CardBackSelector> screen) { screen->Apply(user, 0, 1); });
+  driver->Wait(1.5f);
+  driver->Tap("buyBtn");
+  driver->WaitFor("previewSet");
+  driver->Tap("previewSet");
+  driver->Wait(1);
+  EXPECT_TRUE(selector->previewPanel->IsActiveInScene());
+  EXPECT_FALSE(selector->popList->IsActiveInScene()) << "the carousel makes way for the table";
+  driver->Expect("previewTitle", ClientUtil::GetLocalStr("SKIN_SET_NAME", false, "Ember Forge"));
+  EXPECT_TRUE(hub->heard.Contains("UISkinPreview CardBackSelector 2"));
+  EXPECT_TRUE(hub->heard.Contains("CardBackPreview CardBackSelector 1"));
+  Shot("card-back-set-preview");
+  driver->Back();
+  EXPECT_FALSE(selector->previewPanel->IsActiveInScene());
+  EXPECT_TRUE(driver->IsVisible("setBuyBtn")) << "ending the preview brings the set's offer back";
+}
+
 TEST_F(SkinTest, APreviewBattleWearsTheSetAndLeadsBackToThePreview) {
   InformalBattle::Install(&StartInformalBattle);
   user->Level = 12;
