@@ -98,7 +98,7 @@ TEST_F(FeedRowsTest, TheRaidRankingStripScrollsFromSixRecords) {
     for (int boss = 0; boss < records; ++boss) {
       const std::string n = std::to_string(boss);
       firsts += std::string(boss ? "," : "") + R"({"OwnerID":"other)" + n + R"(","RankType":"DamageTo)" + n +
-                R"(","Nickname":"Ash#)" + n + R"("})";
+                R"(","MasterID":0,"Nickname":"Ash#)" + n + R"("})";
     }
     post->Param = R"({"FirstRankDatas":[)" + firsts + "]}";
     return post;
@@ -114,6 +114,9 @@ TEST_F(FeedRowsTest, TheRaidRankingStripScrollsFromSixRecords) {
     })) << records
         << " records";
   }
+  row->SetActive(true);
+  Settle();
+  Shot("feed-raid-firsts");
 }
 
 // A rank post tells the rank as it was won: its line carries the level the author had then, while the row's head names
