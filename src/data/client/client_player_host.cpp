@@ -4,6 +4,7 @@
 #include "data/client/server_client_host.h"
 #include "data/player/user_info.h"
 #include "platform/device/preferences.h"
+#include "platform/scene/main_queue.h"
 
 ClientPlayerHost::ClientPlayerHost(GameServerClient& client) : client_(client) { Install(this); }
 ClientPlayerHost::~ClientPlayerHost() { Install(nullptr); }
@@ -39,11 +40,12 @@ void ClientPlayerHost::send() {
       Log::Error("No authorized user");
       continue;
     }
-    // Answers are only delivered while the engine runs, and this host lives as long as that.
+    // Answers are only delivered while the engine runs, and this host lives as long as that; what the main queue
+    // still holds when the engine ends is dropped. The completions run in call order, the next call already sent.
     const auto onAnswer = [this, call](const BackendAnswer& answer) {
       inFlight_ = false;
       send();
-      Complete(call, answer);
+      MainQueue::Post([call, answer] { Complete(call, answer); });
     };
     try {
       client_.backendClient->CallFunction(call.function, call.parameters, onAnswer, CallRoad::Queue, call.callId);

@@ -191,6 +191,55 @@ TEST_F(GuildLogsTest, AQuestChangeMergesTheMembersPartAndToastsOnlyThePlayersOwn
   EXPECT_EQ(heard, (List<std::string>{"quest", "quest", "quest", "quest"}));
 }
 
+// A donation's reply shows the guild as it stood before the deed counted, and the room tells of the deed in its own
+// time: whichever comes first, the quest ends at the room's progress with one toast from the old, and a quest the room
+// began is not taken away by a reply that shows the guild before it. A reply newer than the room still moves the quest.
+TEST_F(GuildLogsTest, AQuestKeepsTheRoomsNewsWhicheverOfItAndAnOlderReplyComesFirst) {
+  const Ref<MasterGuildQuest> quest = MasterTable::Instance().MasterGuildQuest.Find(
+      [](const Ref<MasterGuildQuest>& row) { return !row->IsByElement(); });
+  ASSERT_TRUE(quest);
+  const Handle<DiaryToast> toast = hub->diaryMenu.As<DiaryMenu>()->toast;
+  toast->isHeld = [] { return true; };  // the toasts stay in the queue to be read
+  const auto reply = [&](List<Value> quests) {
+    user->ApplyUserDiff({{"Guild", Dict{{"objectId", "g1"}, {"Quests", Value(std::move(quests))}}}});
+  };
+  const auto shown = [&](int64_t progress) { return Value(Dict{{"QuestID", quest->ID}, {"Progress0", progress}}); };
+  const auto room = [&](int64_t progress) {
+    const Ref<GuildQuestInfoChange> told = New<GuildQuestInfoChange>();
+    told->QuestID = quest->ID;
+    told->Progress0 = progress;
+    told->Contributor = user->objectId;
+    told->ContributorValue = {{"P0", std::to_string(progress)}};
+    hub->OnGuildQuestInfo(told);
+  };
+  const auto progress = [&] {
+    const Ref<GuildQuestInfo> record =
+        user->GuildInfo->Quests.Find([&](const Ref<GuildQuestInfo>& kept) { return kept->QuestID == quest->ID; });
+    return record ? record->Progress0 : -1;
+  };
+  for (const bool replyFirst : {true, false}) {
+    SCOPED_TRACE(replyFirst ? "reply, then room" : "room, then reply");
+    user->GuildInfo = Guild(false);
+    reply({shown(200)});
+    toast->ClearToast();
+    if (replyFirst) reply({shown(200)});
+    room(300);
+    if (!replyFirst) reply({shown(200)});
+    EXPECT_EQ(progress(), 300);
+    ASSERT_EQ(toast->QueuedCount(), 1);
+    EXPECT_EQ(toast->PeekQueued(0), (std::pair<int64_t, int64_t>{200, 300}));
+  }
+
+  toast->ClearToast();
+  user->GuildInfo = Guild(false);
+  room(50);
+  reply({});
+  EXPECT_EQ(progress(), 50) << "the quest the room began";
+  reply({shown(400)});
+  EXPECT_EQ(progress(), 400) << "a reply newer than the room";
+  EXPECT_EQ(toast->QueuedCount(), 1) << "only the room's news toasts";
+}
+
 // The player's deed raises the strip, and another member's deed moves the quest on before it comes up: the strip shows
 // the guild's progress as the quest then stands, the figure of the guild's page, and not the one its deed left.
 TEST_F(GuildLogsTest, AGuildQuestsStripShowsTheGuildsProgressAsItStandsWhenItComesUp) {

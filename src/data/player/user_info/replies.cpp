@@ -29,6 +29,30 @@ void GainCard(UserInfo& user, const Value& values) {
   Gain(user, user.allCards, &NotiData::NewCards, card);
 }
 
+// A quest's progress only rises until the quest is settled, and the guild keeps every quest it has begun. The guild
+// room may tell of a member's deed before the reply of a call that shows the guild as it stood earlier arrives: such a
+// quest keeps what the room told, and a quest the room began stays.
+void KeepNewerQuestProgress(List<Ref<GuildQuestInfo>>& shown, const List<Ref<GuildQuestInfo>>& held) {
+  for (const Ref<GuildQuestInfo>& kept : held) {
+    if (kept->Finished) continue;
+    const int at = shown.FindIndex([&](const Ref<GuildQuestInfo>& quest) { return quest->QuestID == kept->QuestID; });
+    if (at < 0) {
+      shown.Add(kept);
+      continue;
+    }
+    const Ref<GuildQuestInfo>& quest = shown[at];
+    if (quest->Finished) continue;
+    bool lower = false;
+    bool higher = false;
+    for (int element = 0; element < 3; ++element) {
+      lower |= quest->GetProgress(element) < kept->GetProgress(element);
+      higher |= quest->GetProgress(element) > kept->GetProgress(element);
+    }
+    if (lower && !higher) shown[at] = kept;
+  }
+  shown.SortBy(&GuildQuestInfo::QuestID);
+}
+
 // Copies the values into the first record whose field matches theirs, and gives that record.
 template <class T, class Key, class Owner>
 Ref<T> UpdateMatching(const List<Ref<T>>& records, Key Owner::* field, std::string_view key, const Value& values) {
@@ -162,7 +186,12 @@ void UserInfo::ApplyUserDiff(const Dict& reply) {
   }
   if (badgesChanged) SaveNotiData();
 
-  if (const Value guild = reply.GetOr("Guild"); GuildInfo && !guild.IsNone()) CopySameNameValues(guild, GuildInfo);
+  if (const Value guild = reply.GetOr("Guild"); GuildInfo && !guild.IsNone()) {
+    const std::string heldGuild = GuildInfo->objectId;
+    const List<Ref<GuildQuestInfo>> heldQuests = GuildInfo->Quests;
+    CopySameNameValues(guild, GuildInfo);
+    if (GuildInfo->objectId == heldGuild) KeepNewerQuestProgress(GuildInfo->Quests, heldQuests);
+  }
   if (const Value values = reply.GetOr("GuildUser"); !values.IsNone()) {
     if (const Ref<GuildUser> membership = OwnMembership(*this)) CopySameNameValues(values, membership);
   }
