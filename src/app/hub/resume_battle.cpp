@@ -2,7 +2,6 @@
 
 #include "app/hub/game_manager.h"
 #include "app/hub/main_menu.h"
-#include "app/world_map/game_mod_menu.h"
 #include "app/world_map/npcs/world_map_npc.h"
 #include "app/world_map/tokens/game_content_token.h"
 #include "app/world_map/world_map.h"
@@ -33,6 +32,7 @@
 #include "platform/widgets/label.h"
 #include "platform/widgets/widget.h"
 #include "ui/framework/boxes/show_box.h"
+#include "ui/framework/scene_popup_controller.h"
 #include "ui/framework/screen.h"
 
 namespace {
@@ -326,9 +326,9 @@ Routine ResumeBattle::OpenModeMenu(Handle<ResumeBattle> self, Handle<WorldMap> m
     hub->HideBattleLoading();  // the offer stays, and its No leads out
     co_return;
   }
-  const auto menu = New<Handle<GameModMenu>>();
+  const auto menu = New<Handle<ScenePopupController>>();
   const auto opened = New<bool>(false);
-  map->OnClick(token, [menu, opened](Handle<GameModMenu> loaded) {
+  map->OnClick(token, [menu, opened](Handle<ScenePopupController> loaded) {
     *menu = loaded;
     *opened = true;
   });

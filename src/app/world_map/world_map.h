@@ -13,6 +13,7 @@ class NpcFuncPopup;
 class OutpostList;
 class OutpostToken;
 class PlaySfxLoop;
+class ScenePopupController;
 class Sprite;
 class WorldMapSkyDive;
 class WorldMapNPC;
@@ -20,6 +21,7 @@ class WorldMapUserCharacter;
 enum class GameModType;
 struct EnchantEvent;
 struct MasterTable;
+struct MasterWorldMapToken;
 struct UserInfo;
 struct WorldMapGraph;
 struct WorldMapPath;
@@ -30,7 +32,11 @@ struct WorldMapPath;
 // Start-up calls Init, and after the hub has entered the game ShowContents, Apply, UpdateGameModTokens, FetchRaidList.
 class WorldMap : public LocalizedComponent, public IPopupMsgListener {
  public:
-  using MenuCallback = std::function<void(Handle<GameModMenu>)>;
+  using MenuCallback = std::function<void(Handle<ScenePopupController>)>;  // the token's screen once it is filled
+  // A screen that a token opens and that is no mode menu (a story book, which its library opens too) is filled from the
+  // token's record by what its feature sets for its scene.
+  using TokenScreenInit =
+      std::function<void(Handle<ScenePopupController>, const Ref<UserInfo>&, const Ref<MasterWorldMapToken>&)>;
   using NpcScreenCallback = std::function<void(Handle<NpcFuncPopup>)>;
 
   // What the map needs of the hub and the tutorial, which stand above it. The hub sets it before Init.
@@ -135,6 +141,7 @@ class WorldMap : public LocalizedComponent, public IPopupMsgListener {
 
   // Opening modes
   void OnClick(const Handle<GameContentToken>& token, MenuCallback callBackLoadDone = {});
+  static void SetTokenScreenInit(const std::string& scene, TokenScreenInit init);
   void SelectWorldMapToken(const std::string& mod, int modId);  // -1 for any id
   void ShowOutpostList(const Handle<GameContentToken>& token);
   void ShowUnlock(int chapterNumber);

@@ -23,6 +23,7 @@
 #include "data/player/user_info.h"
 #include "features/modes/invasion/invasion_menu.h"
 #include "features/modes/monsterdungeon/monster_dungeon_menu.h"
+#include "features/modes/story/story_menu.h"
 #include "platform/render/screen.h"
 #include "platform/render/texture.h"
 #include "platform/scene/clip.h"
@@ -650,6 +651,27 @@ TEST_F(WorldMapTest, AClosingMenuLiftsTheBlurOnceAsItGoes) {
   Settle();
   ASSERT_EQ(blurs().Count(), 2);
   EXPECT_FALSE(blurs().Last()->on);
+}
+
+// A story book is no mode menu: its own token opens it at the token's book, hands it to the caller and blurs nothing,
+// since no mode menu's close would lift it; the book's close gives the map back.
+TEST_F(WorldMapTest, ABooksTokenOpensTheBookItNamesAndLeavesNoBlur) {
+  const Handle<GameContentToken> token = map->FindToken("StoryDungeon", 1);
+  ASSERT_TRUE(token);
+  Handle<ScenePopupController> opened;
+  map->OnClick(token, [&](Handle<ScenePopupController> screen) { opened = screen; });
+  engine->StepFor(1.5f);
+  const Handle<StoryDungeonMenu> book = opened.As<StoryDungeonMenu>();
+  ASSERT_TRUE(book);
+  ASSERT_TRUE(book->msd);
+  EXPECT_EQ(book->msd->ID, 1);
+  EXPECT_EQ(book->title->GetText(), book->msd->GetName());
+  EXPECT_FALSE(TakesInput());
+  EXPECT_TRUE(hub->requests.Empty());
+  book->Close();
+  Settle();
+  EXPECT_TRUE(TakesInput());
+  EXPECT_TRUE(hub->requests.Empty());
 }
 
 // The challenges run from Tuesday to Sunday evening and their rewards wait a day: in the hours between, the map

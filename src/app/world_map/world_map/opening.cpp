@@ -5,6 +5,7 @@
 #include "app/world_map/user_character.h"
 #include "app/world_map/world_map.h"
 #include "data/master/master_outpost.h"
+#include "data/master/master_world_map_token.h"
 #include "data/master/rules_host.h"
 #include "data/player/user_info.h"
 #include "ui/framework/boxes/show_box.h"
@@ -18,7 +19,16 @@ constexpr float kFlightSeconds = 1;
 constexpr float kReturnSeconds = 0.2f;
 constexpr int kAllChapters = -1;  // the ModID of the token that stands for the whole campaign
 
+Map<std::string, WorldMap::TokenScreenInit>& TokenScreens() {
+  static Map<std::string, WorldMap::TokenScreenInit> inits;
+  return inits;
+}
+
 }  // namespace
+
+void WorldMap::SetTokenScreenInit(const std::string& scene, TokenScreenInit init) {
+  TokenScreens().Set(scene, std::move(init));
+}
 
 void WorldMap::OnClick(const Handle<GameContentToken>& token, MenuCallback callBackLoadDone) {
   if (!processing) StartRoutine(LoadGameStartScene(token, std::move(callBackLoadDone)));
@@ -45,20 +55,30 @@ Routine WorldMap::LoadGameStartScene(Handle<GameContentToken> token, MenuCallbac
     if (token->gameMod->ModID == kAllChapters) lookAt = OutpostList::MakeToCenteredPos(lookAt);
   }
 
-  const auto fill = Bind([this, token, callBackLoadDone](Handle<GameModMenu> menu) {
-    if (!menu) return;
+  const auto fill = Bind([this, token, callBackLoadDone](Handle<ScenePopupController> screen) {
+    if (!screen) return;
     // Whatever goes wrong below, closing the menu still brings the map back.
     const ScopeExit done([this] { processing = false; });
-    _loadedGameStartPopup = menu;
-    menu->worldMap = Handle<WorldMap>(this);
-    menu->Request(New<CameraBlurRequest>(true));
-    menu->Request(New<HighlightCameraRequest>(true, "WorldMapHighlight"));
-    menu->Init(user, token->gameMod, token->IsLocked());
-    if (callBackLoadDone) callBackLoadDone(menu);
-    if (menu->hideUserCharacter && !menu->sceneClosed) userCharacter->SetActive(false);
+    _loadedGameStartPopup = screen;
+    const Handle<GameModMenu> menu = screen.As<GameModMenu>();
+    if (menu) {
+      menu->worldMap = Handle<WorldMap>(this);
+      menu->Request(New<CameraBlurRequest>(true));
+      menu->Request(New<HighlightCameraRequest>(true, "WorldMapHighlight"));
+      menu->Init(user, token->gameMod, token->IsLocked());
+    } else {
+      // No blur: only a mode menu lifts it again as it closes.
+      TokenScreens()[token->gameMod->StartScene](screen, user, token->gameMod);
+    }
+    if (callBackLoadDone) callBackLoadDone(screen);
+    if (menu && menu->hideUserCharacter && !menu->sceneClosed) userCharacter->SetActive(false);
   });
   const auto failed = New<bool>(false);
-  ScreenRequest request = ScreenRequest::For<GameModMenu>(token->gameMod->StartScene, fill, listener);
+  ScreenRequest request = ScreenRequest::For<ScenePopupController>(token->gameMod->StartScene, fill, listener);
+  // Any other screen of the scene is none that a token opens.
+  if (!TokenScreens().Contains(token->gameMod->StartScene)) {
+    request.find = [](const Scene& scene) { return scene.Find<GameModMenu>().As<ScenePopupController>(); };
+  }
   request.multiOpen = false;
   request.failCallback = Bind([this, failed] {
     *failed = true;

@@ -3,6 +3,7 @@
 #include "features/cards/card_menu/card_list_popup.h"
 #include "features/cards/card_menu/card_menu.h"
 
+#include "app/world_map/world_map.h"
 #include "battle/engine/game_master.h"
 #include "battle/engine/in_game_popup_box.h"
 #include "battle/model/battle_snapshot.h"
@@ -36,6 +37,24 @@ constexpr const char* kMode = "StoryDungeon";
 constexpr int kTrickBook = 8;
 constexpr int kTrickTutorialStage = 42;
 constexpr int kCharacterOrderStep = 100;
+
+// The book's own token on the map opens it with the token's book, as a row of the library does: an interrupted battle
+// is taken up over it.
+const bool kOpenedByToken = [] {
+  WorldMap::SetTokenScreenInit("StoryDungeon", [](Handle<ScenePopupController> screen, const Ref<UserInfo>& player,
+                                                  const Ref<MasterWorldMapToken>& record) {
+    const Handle<StoryDungeonMenu> menu = screen.As<StoryDungeonMenu>();
+    if (!menu) return;
+    const Ref<MasterStoryDungeon> book =
+        record ? MasterTable::Instance().MasterStoryDungeon.GetOr(record->ModID) : nullptr;
+    if (!book) {
+      Log::Error("No book for the token {0}", record ? record->GUID : std::string());
+      return menu->Close();
+    }
+    menu->Init(player, book);
+  });
+  return true;
+}();
 
 bool IsCleared(const UserInfo& user, int stageID) {
   return Util::ConvertBitArray(user.StoryDungeonHistory).Contains(stageID);
@@ -166,17 +185,6 @@ void StoryDungeonMenu::Init(const Ref<UserInfo>& player, const Ref<MasterStoryDu
   if (cleared >= dungeonInfos.Count()) first = book->TrainingBook ? dungeonInfos.Count() - 1 : -1;
   bookCover->SetColor(book->GetBookColor());
   UpdateUI(first);
-}
-
-void StoryDungeonMenu::Init(const Ref<UserInfo>& player, const Ref<MasterWorldMapToken>& record, bool locked) {
-  GameModMenu::Init(player, record, locked);
-  const Ref<MasterStoryDungeon> book =
-      record ? MasterTable::Instance().MasterStoryDungeon.GetOr(record->ModID) : nullptr;
-  if (!book) {
-    Log::Error("No book for the token {0}", record ? record->GUID : std::string());
-    return Close();
-  }
-  Init(player, book);
 }
 
 void StoryDungeonMenu::ShowStage(int stageID) {
@@ -311,7 +319,7 @@ void StoryDungeonMenu::ClaimTrickTutorialReward() {
 bool StoryDungeonMenu::CoveredBy(const std::string& sceneName) { return sceneName == "Battle2"; }
 
 void StoryDungeonMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
-  GameModMenu::OnMessage(sender, msg, param);
+  ScenePopupController::OnMessage(sender, msg, param);
   switch (msg) {
     using enum EPopupMsg;
     case UserInfoUpdated:
@@ -333,7 +341,7 @@ void StoryDungeonMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const
 }
 
 void StoryDungeonMenu::Close() {
-  GameModMenu::Close();
+  ScenePopupController::Close();
   Send(EPopupMsg::HideCardInfoBox);
   if (const Handle<CharacterManager> pool = CharacterManager::Instance()) pool->ClearCreatedObjects();
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/world_map/game_mod_menu.h"
 #include "battle/view/widgets/in_game_popup_view.h"
 #include "ui/framework/lists/ui_list.h"
 #include "ui/framework/scene_popup_controller.h"
@@ -78,7 +77,7 @@ class TrainingPage : public LocalizedComponent {
 
 // "StoryDungeon": one book, a page for each stage and the shop at its end. The result's messages step the book on.
 // The library opens it, and so does the book's own token on the map, which an interrupted battle is taken up from.
-class StoryDungeonMenu : public GameModMenu {
+class StoryDungeonMenu : public ScenePopupController {
  public:
   Handle<Node> battleGroup;
   Handle<Node> shopGroup;
@@ -96,10 +95,9 @@ class StoryDungeonMenu : public GameModMenu {
   int curDungeonIdx = -1;  // -1 is the shop
   List<Ref<MasterStoryDungeonDungeon>> dungeonInfos;
   Ref<MasterStoryDungeon> msd;
+  Ref<UserInfo> user;
 
   void Init(const Ref<UserInfo>& player, const Ref<MasterStoryDungeon>& book);
-  // The book that the token names, by its mode id.
-  void Init(const Ref<UserInfo>& player, const Ref<MasterWorldMapToken>& record, bool locked) override;
   void ShowStage(int stageID);  // the page of that stage
   void UpdateUI(int index);
   void StartDungeon();
