@@ -10,6 +10,7 @@
 #include "features/shop/charging_station.h"
 #include "features/shop/pack_man_shop.h"
 #include "features/shop/shop_menu.h"
+#include "platform/scene/scene.h"
 #include "platform/widgets/panel.h"
 #include "ui/framework/boxes/popup_boxes.h"
 
@@ -33,6 +34,18 @@ TEST_F(ShopRoad, TheFestivalMarketSellsItsDrawnGoodsForTokensAndNewGoodsComeForT
   driver->WaitFor("eventShopBuy/confirmBuy");
   driver->Wait(0.3f);
   Shot("festival-buy");
+  // The box's shade only holds the shop back; the box's own close puts it away and leaves the market open, where the
+  // back key would close the whole shop.
+  TapNode(Scenes::FindNode("eventShopBuy")->Find("dim"));
+  driver->Wait(0.3f);
+  EXPECT_TRUE(driver->IsVisible("eventShopBuy/confirmBuy")) << "a tap beside the box leaves it";
+  Tap("eventShopBuy/close");
+  driver->Wait(0.3f);
+  EXPECT_FALSE(driver->IsVisible("eventShopBuy/confirmBuy"));
+  EXPECT_TRUE(driver->IsVisible("ShopItem0/buyEventGood")) << "the market stays";
+  EXPECT_EQ(Player()->EventToken, kTokens) << "nothing bought";
+  Tap("ShopItem0/buyEventGood");
+  driver->WaitFor("eventShopBuy/confirmBuy");
   Tap("eventShopBuy/confirmBuy");
   driver->WaitUntil([] { return Player()->CurEventShop->SellList.First()->SoldOut; }, "the good sold");
   driver->Wait(0.3f);
