@@ -338,10 +338,16 @@ TEST_F(GuildRoad, AMemberChecksInDonatesClaimsTheSupplyShopsLearnsASkillAndSeesT
   const int funds = Player()->GuildInfo->Money;
   Tap("skills");
   driver->WaitFor("GuildSkillPopup/manage");
+  driver->Wait(0.3f);  // the home's corner has faded
   Shot("guild-skills");
+  EXPECT_FALSE(driver->IsFree("guildBattle")) << "the home's guild battle button stays under the skills";
   Tap("GuildSkillPopup/manage");
   Tap("GuildSkillPopup/skillButton");
   driver->WaitFor("GuildSkillPopup/learn");
+  // A skill's details close by their own close or their actions; the shade beside them only holds the screen back.
+  TapNode(Scenes::FindNode("skillLearning")->Find("dim"));
+  EXPECT_TRUE(driver->IsVisible("GuildSkillPopup/learn")) << "a tap beside the details leaves them";
+  Shot("guild-skill-learning");
   Tap("GuildSkillPopup/learn");
   driver->WaitUntil([] { return Player()->GuildInfo->GetSkillLevel(0) == 1; }, "the guild's skill");
   EXPECT_EQ(Player()->GuildInfo->Money, funds - skill->GetGuildPrice(0));
@@ -363,7 +369,7 @@ TEST_F(GuildRoad, AMemberChecksInDonatesClaimsTheSupplyShopsLearnsASkillAndSeesT
   Tap("GuildSkillPopup/use");
   driver->Wait(0.5f);
   Shot("guild-skill-placed");
-  Tap("GuildSkillPopup/back");
+  CloseByTheHubsBackButton("GuildSkillPopup");
   driver->WaitUntil([] { return Player()->GetGuildSkills(0)[0] == 0; }, "the deck's slots saved");
   driver->Wait(0.5f);
 
