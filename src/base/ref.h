@@ -30,6 +30,9 @@ struct Object {
   // one.
   virtual void FieldsWrittenByName() {}
 
+  // Whether the record counts its references without a locked instruction (OneThread below).
+  bool CountsOnOneThread() const { return oneThread_; }
+
  protected:
   // For the classes whose records live and die on the thread that made them, such as a battle's: counting their
   // references takes no locked instruction. Such a record may move to another thread whole (a job that builds it, a
@@ -51,6 +54,10 @@ template <class T>
 struct Box final : Object {
   template <class... Args>
   explicit Box(Args&&... args) : value(std::forward<Args>(args)...) {}
+  // For a value that only one thread's records hold, such as a battle's: counted as those records are.
+  struct OnOneThread {};
+  template <class... Args>
+  explicit Box(OnOneThread, Args&&... args) : Object(OneThread{}), value(std::forward<Args>(args)...) {}
   T value;
 };
 
@@ -190,6 +197,13 @@ Ref<T> New(Args&&... args) {
     auto* box = new Box<T>(std::forward<Args>(args)...);
     return Ref<T>(&box->value, box);
   }
+}
+
+// New<T>() of a plain value that only one thread's records hold (Box::OnOneThread).
+template <class T, class... Args>
+Ref<T> NewOnOneThread(Args&&... args) {
+  auto* box = new Box<T>(typename Box<T>::OnOneThread{}, std::forward<Args>(args)...);
+  return Ref<T>(&box->value, box);
 }
 
 // The part of Weak<T> that does not need T. Weak references belong to one thread.

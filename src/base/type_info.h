@@ -252,7 +252,8 @@ constexpr TypeInfo DescribeOptional() {
   }
 }
 
-// A shared list or map is held like an optional: adding makes a new one to point at.
+// A shared list or map is held like an optional: adding makes a new one to point at, which counts its references as
+// the one it replaces does (a battle's record keeps its lists on its thread through a clone, a copy or a read).
 template <class T>
 constexpr TypeInfo DescribeShared() {
   using E = typename TargetOf<T>::Type;
@@ -266,7 +267,13 @@ constexpr TypeInfo DescribeShared() {
           [](const void* ref) { return At<RefBase>(ref) ? 1 : 0; },
           [](const void* ref, int) { return At<RefBase>(ref).Target(); },
           [](void* ref, int) { At<RefBase>(ref) = {}; },
-          [](void* ref) { return (At<RefBase>(ref) = New<E>()).Target(); }};
+          [](void* ref) {
+            RefBase& slot = At<RefBase>(ref);
+            if constexpr (!std::is_base_of_v<Object, E>) {
+              if (slot.Owner() && slot.Owner()->CountsOnOneThread()) return (slot = NewOnOneThread<E>()).Target();
+            }
+            return (slot = New<E>()).Target();
+          }};
 }
 
 // The containers say how to walk and fill them; a record names the class it points at, anything else its own type.

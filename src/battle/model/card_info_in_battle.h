@@ -18,7 +18,8 @@ struct MasterCardSkin;
 struct Skill;
 
 // A list of skills in effect for a battle's card. It belongs to the battle's thread as the card does, and counts its
-// references without a locked instruction: every walk of a card's skills holds the list.
+// references without a locked instruction: every walk of a card's skills holds the list. A clone, a copy or a read of
+// the card makes its list alike (reflection's shared lists).
 Ref<List<Ref<Skill>>> NewSkillsInEffect(List<Ref<Skill>> skills = {});
 
 // One of the player's cards inside a battle. Its live stats are never stored: each query works them out from the card,

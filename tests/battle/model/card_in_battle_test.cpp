@@ -248,6 +248,30 @@ TEST_F(CardInBattleTest, EveryWayOfWritingACardMarksItAndAWriteOfTheSameKeepsThe
   EXPECT_EQ(Clone(loaded)->FieldsMark(), loaded->FieldsMark());
 }
 
+// A card's list of skills in effect is the battle's and counts its references on the battle's thread, however the card
+// is made again; a list put in as an ordinary box stays ordinary through a clone, as each new list counts as the one
+// it replaces.
+TEST_F(CardInBattleTest, ACardsSkillsInEffectCountOnTheBattlesThreadHoweverTheCardIsMadeAgain) {
+  Activate(1, "'CardMagic': 'IncreaseAtkBuff', 'Param1': [0.5]");
+  const auto card = Card(1);
+  const std::pair<std::string_view, Ref<CardInfoInBattle>> made[] = {
+      {"the battle's", card},
+      {"a clone", Clone(card)},
+      {"a clone after one", CloneAfter(card, Clone(card))},
+      {"a copy of the graph", CopyGraph(*card).Cast<CardInfoInBattle>()},
+      {"a load", Util::DeserializeJson<CardInfoInBattle>(Util::SerializeJson(card))},
+      {"a new card", New<CardInfoInBattle>()},
+  };
+  for (const auto& [way, each] : made) {
+    EXPECT_TRUE(each->skills.Owner()->CountsOnOneThread()) << way;
+    EXPECT_EQ(each->skills->Count(), way == "a new card" ? 0 : 1) << way;
+  }
+
+  card->SetSkillsInEffect(New<List<Ref<Skill>>>(*card->skills));
+  EXPECT_FALSE(Clone(card)->skills.Owner()->CountsOnOneThread());
+  EXPECT_EQ(Clone(card)->skills->Count(), 1);
+}
+
 // The player shown takes over the clones of the cards written since by none of the ways above; a card written past
 // them is caught where the marks are checked.
 TEST_F(CardInBattleTest, ThePlayerShownKeepsTheUnwrittenCardsAndACardWrittenPastItsMarkStopsTheBattle) {

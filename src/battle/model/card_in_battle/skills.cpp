@@ -193,18 +193,8 @@ void CardInfoInBattle::AddSkillInEffect(const Ref<Skill>& skill) {
   timings_.noSkills = false;
 }
 
-namespace {
-
-struct SkillsBox final : Object {
-  explicit SkillsBox(List<Ref<Skill>> skills) : Object(OneThread{}), value(std::move(skills)) {}
-  List<Ref<Skill>> value;
-};
-
-}  // namespace
-
 Ref<List<Ref<Skill>>> NewSkillsInEffect(List<Ref<Skill>> skills) {
-  auto* box = new SkillsBox(std::move(skills));
-  return Ref<List<Ref<Skill>>>(&box->value, box);
+  return NewOnOneThread<List<Ref<Skill>>>(std::move(skills));
 }
 
 void CardInfoInBattle::SetSkillsInEffect(Ref<List<Ref<Skill>>> list) {
