@@ -91,6 +91,8 @@ void DiscardFromDeck(GameMaster& master, double count, int sourceID, const Ref<G
   for (int discarded = 0; discarded < count; ++discarded) {
     // A deck that has run out is shuffled even when the trash gives it nothing: the shuffle still grants its swap
     // chances and wakes the monsters. Only the discards stop when no card came.
+    // The discard's message comes first and takes its id before the shuffle's, but stands after it in the tree.
+    const Ref<GameMessage> discard = master.NewMessage(MessageType::DiscardDeck);
     if (master.battleStatus->deck.Empty()) {
       ready->Add(master.Shuffle(false));
       ++shuffles;
@@ -99,9 +101,10 @@ void DiscardFromDeck(GameMaster& master, double count, int sourceID, const Ref<G
     if (master.battleStatus->deck.Empty()) break;
 
     const Ref<CardInfoInBattle> top = master.GetBCB(master.battleStatus->deck.Last());
-    const Ref<GameMessage> discard = ready->Add(master, MessageType::DiscardDeck)->Set("Index", indexSinceShuffle++);
+    discard->Set("Index", indexSinceShuffle++);
     discard->Add(master.UseCard(top, false));
     discard->Set("DiscardedCardID", top->ID);
+    ready->Add(discard);
   }
   parent->Add(ready);
 

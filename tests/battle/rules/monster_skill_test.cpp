@@ -345,6 +345,18 @@ TEST_F(MonsterSkillTest, SummonsAndMadeCardsTakeTheirMessageIdsInStepOrder) {
   Expect("out=");
 }
 
+// The fourth discard finds the deck empty: its message is made first, then the shuffle's, and it stands after them.
+TEST_F(MonsterSkillTest, ADiscardTakesItsMessageIdBeforeTheShuffleItWaitsFor) {
+  GiveSkill(m[1],
+            "{'Cndt':{'Type':'MSC_UserEvent','Event':'Go'},'Do':{'Type':'MSDiscardCards','TargetField':'Deck',"
+            "'DiscardCnt':4}}");
+  Raise("Go");
+  Expect("out.0=DiscardDeck,DiscardDeck,DiscardDeck,General,DiscardDeck");
+  const List<Ref<GameMessage>>& steps = out->children.First()->children;
+  EXPECT_LT(steps[2]->ID, steps[4]->ID);
+  EXPECT_LT(steps[4]->ID, steps[3]->ID) << "the shuffle came after the discard that waited for it";
+}
+
 TEST_F(MonsterSkillTest, ExtensionsWordTheirSkill) {
   Localization::Set("N", "Call {0}");
   Localization::Set("D", "<{0}|{1}>");

@@ -180,6 +180,10 @@ TEST_F(QueriesTest, PassesCountTheRewardsNotYetTaken) {
     Fill(pass, Format("'PassPoints': {{'5': {0}}}, 'RewardedHistory': []", points));
     EXPECT_EQ(pass->GetOverStepRewardCnt(user), due) << "at " << points << " points";
   }
+  // The server pays whole rounds: past 2^24 points a single-precision count would promise one it refuses.
+  Tables().MasterRaidPassReward.First()->RepeatScore = 1;
+  Fill(pass, "'PassPoints': {'5': 16778217}, 'RewardedHistory': []");
+  EXPECT_EQ(pass->GetOverStepRewardCnt(user), 16777218);
 }
 
 TEST_F(QueriesTest, DayQuestsOpenOneDayAfterAnother) {

@@ -42,7 +42,6 @@ void MainMenu::ShowAdRemovedToast() {
 
 void MainMenu::ShowBattleLoading(int userLevel, const std::string& mod, int dungeonId) {
   if (!mod.empty()) SoundManager::Instance()->PlaySfx(battleEntranceClip);
-  if (!battleLoading) return Log::Warning("The hub's scene has no cover for a loading battle");
   battleLoading->Apply(userLevel, mod, dungeonId);
   battleLoading.As<Component>()->SetActive(true);
   battleLoading.As<Component>()->Get<BlackBlocker>()->On();
