@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/scene/node.h"
+#include "ui/framework/scene_popup_controller.h"
 
 class ScrollView;
 
@@ -18,4 +19,17 @@ class StaffRoll : public Component {
   void OnEnable() override;
   void OnDisable() override;
   void OnFrame() override;
+};
+
+// The credits' box. Over the hub its closing is the hub's back button's; over the title, or a battle that has put the
+// hub's interface away, no such button can stand, and the box's own close stands in for the back key.
+class CreditPopup : public ScenePopupController {
+ public:
+  Handle<Node> closeBtn;  // [optional]
+
+  // Where the hub's back button cannot stand over a screen.
+  static bool NoHubBackButton();
+
+ protected:
+  void OnCreate() override;
 };
