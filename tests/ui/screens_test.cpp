@@ -244,9 +244,10 @@ TEST_F(ScreenTest, ATapOnTheDimClosesOnlyTheBoxesWhoseScreenSaysSo) {
     const char* scene;
     bool closes;
   };
-  for (const Case& box : {Case{"UserActionLog", true}, Case{"GuildBattleScoreBoard", false},
-                          Case{"ShopBuyPopup", false}, Case{"DamageAbyssCrackBossPopup", false},
-                          Case{"ComfortLevelSetting", false}, Case{"UserTitleBookPopup", false}}) {
+  for (const Case& box :
+       {Case{"UserActionLog", true}, Case{"GuildBattleScoreBoard", false}, Case{"ShopBuyPopup", false},
+        Case{"DamageAbyssCrackBossPopup", false}, Case{"ComfortLevelSetting", false}, Case{"UserTitleBookPopup", false},
+        Case{"IapPopup", false}}) {
     const Handle<ScenePopupController> screen = Open(box.scene);
     ASSERT_TRUE(screen) << box.scene;
     const Vec2 corner{2, 2};
