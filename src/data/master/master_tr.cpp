@@ -40,8 +40,8 @@ bool MasterTR::ShowAble(const Ref<CardInfo>& ci, int TrGrade) const {
 }
 
 List<Ref<MasterTR>> TrSkillsOffered(const Ref<CardInfo>& card, int grade) {
-  List<Ref<MasterTR>> skills = Tables().MasterTR.Where(
-      [&](const Ref<MasterTR>& row) { return row && row->Enabled && row->ShowAble(card, grade); });
+  List<Ref<MasterTR>> skills =
+      Tables().MasterTR.Where([&](const Ref<MasterTR>& row) { return row && row->ShowAble(card, grade); });
   std::stable_sort(skills.Items().begin(), skills.Items().end(),
                    [](const auto& x, const auto& y) { return x->Tier < y->Tier; });
   return skills;

@@ -148,7 +148,7 @@ void TrSkillPopup::UpdateUI() {
 
 List<TRSkillChancePopup::Row> TRSkillChancePopup::GetTrSkillChanceData(const Ref<CardInfo>& card, int grade) {
   List<Ref<MasterTR>> skills = MasterTable::Instance().MasterTR.Where(
-      [&](const Ref<MasterTR>& row) { return row && row->Enabled && row->Chance > 0 && row->ShowAble(card, grade); });
+      [&](const Ref<MasterTR>& row) { return row && row->Chance > 0 && row->ShowAble(card, grade); });
   // Lower tiers first and the larger chance first within a tier. A key of tier x 100 - chance would put a tier's
   // skill of chance over 100 before the tier below it.
   std::stable_sort(skills.Items().begin(), skills.Items().end(), [](const auto& x, const auto& y) {

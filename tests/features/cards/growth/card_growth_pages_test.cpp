@@ -139,6 +139,10 @@ TEST_F(CardGrowthPagesTest, TheChanceTableListsSharesByTierAndChanceAtTheGrade) 
   ASSERT_EQ(rare.Count(), 4);
   EXPECT_EQ(rare[0].chance, "17.3913%") << "tier 0 before a tier 1 chance over 100";
   EXPECT_EQ(rare[1].chance, "65.2174%");
+  // The lists read every row that applies to the card: a row the tables mark unused is the server's to leave out.
+  skills[1]->Enabled = false;
+  EXPECT_EQ(TRSkillChancePopup::GetTrSkillChanceData(card, 4).Count(), 4);
+  EXPECT_EQ(TrSkillsOffered(card, 4).Count(), 5);
 }
 
 // Small rules of the collector's screens, each where a slip would show.
