@@ -8,7 +8,6 @@
 #include "data/master/master_card.h"
 #include "data/master/master_card_skin.h"
 #include "data/master/master_table.h"
-#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/cards/card_menu/card_menu.h"
 #include "features/cards/skins/card_skin_set_item.h"
@@ -108,7 +107,8 @@ void ShopPage_CardSkinSet::Buy(const std::string& function, const Ref<MasterCard
   user->CallCloudFunction(function, {{"SkinID", skin->ID}}, [screen](const CloudResult& result) {
     if (!screen) return;
     screen->Send(EPopupMsg::WaitBoxOff);
-    if (!result.Succeeded()) return screen->Toast(RefusalText(result));
+    // The refusal's message goes to the toast as the server gave it, not looked up.
+    if (!result.Succeeded()) return screen->Toast(result.failed ? result.error : result.ErrNo());
     const Value rewards = result.reply.GetOr("Rewards");
     if (rewards.IsList()) screen->StartRoutine(ClientUtil::ShowRewardPopup(screen, rewards.AsList()));
     screen->Send(EPopupMsg::NewUserInfoReceived);

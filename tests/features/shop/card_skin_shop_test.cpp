@@ -6,6 +6,7 @@
 #include "data/master/master_iap_package.h"
 #include "data/player/player_fixture.h"
 #include "data/player/user_info.h"
+#include "features/shop/shop_menu.h"
 #include "platform/widgets/label.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/framework/rewards/tooltip.h"
@@ -56,6 +57,27 @@ TEST_F(CardSkinShopTest, TheLooksOfAGroupShowTheirHeroTheirContentsAndGoToTheSto
   EXPECT_EQ(row->tooltip->TOOLTIP_STRING.find("You do not have"), std::string::npos);
   EXPECT_TRUE(row->soldOut->IsActive());
   cole->Rewards[2]->Hidden = false;
+}
+
+// A set bought in the shop pays its set price, and a refusal reaches the toast as the server words it, not looked up.
+TEST_F(CardSkinShopTest, ASetsPurchaseRefusedToastsTheServersMessageAsItCame) {
+  user->Cash = 99'999;
+  const auto shop = Open<ShopMenu>("ShopMenu", [&](Handle<ShopMenu> menu) { menu->Init(user); });
+  ASSERT_TRUE(shop);
+  driver->Tap("TimeLimitPackageGroup");
+  Settle();
+  driver->Tap("CARD_SKIN_PACKAGE2");
+  Settle();
+  driver->Tap("skinSet1/buySet");
+  Settle();
+  driver->Tap("yes");
+  Settle();
+  ASSERT_FALSE(offline->calls.Empty());
+  ASSERT_EQ(offline->calls.Last().function, "BuyCardSkinSet");
+  offline->calls.Last().finish({.failed = true, .error = "SKIN_OWNED"});
+  Settle();
+  ASSERT_FALSE(hub->toasts.Empty());
+  EXPECT_EQ(hub->toasts.Last(), "SKIN_OWNED");
 }
 
 }  // namespace
