@@ -340,7 +340,7 @@ Routine AbyssCrackBossReady::DamageToBossResult(Dict reply) {
   }
   blockerWhileDamageToBoss->SetActive(false);
   for (const char* key : {"Rewards", "FirstClearRewards"}) {
-    if (const Value rewards = reply.GetOr(key); rewards.IsList() && !rewards.AsList().Empty()) {
+    if (const Value rewards = reply.GetOr(key); rewards.IsList()) {
       co_await ClientUtil::ShowRewardPopup(this, rewards.AsList());
     }
   }
