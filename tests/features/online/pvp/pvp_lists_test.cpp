@@ -3,6 +3,7 @@
 #include "battle/rules/monsters/monster_info.h"
 #include "battle/view/widgets/monster_viewer.h"
 #include "core/colors.h"
+#include "core/game_settings.h"
 #include "core/rooms/room_states.h"
 #include "core/server_clock.h"
 #include "core/util.h"
@@ -22,6 +23,7 @@
 #include "features/online/pvp/pvp_scene.h"
 #include "features/online/pvp/sparring/online_user_viewer.h"
 #include "platform/render/camera.h"
+#include "platform/scene/clock.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/spring.h"
 #include "platform/widgets/controls.h"
@@ -218,6 +220,31 @@ TEST_F(PvPGuardians, TheMatchsPauseMenuIsOpenedForThePlayer) {
   const Handle<ExitOptionPopup> menu = Scenes::Find<ExitOptionPopup>();
   ASSERT_TRUE(menu);
   EXPECT_EQ(menu->user.Get(), player.Get());
+}
+
+// A game back from a pause catches up fast: twice as fast for half a short pause, four times for a quarter of a long
+// one, on the game's clock. A second return schedules its own end of the catch-up; the first one's still comes.
+TEST_F(PvPGuardians, AReturnFromAPauseCatchesUpFastUntilItsOwnDelayHasPassed) {
+  const auto scene = Open<PvPScene>("PvPScene", [](Handle<PvPScene>) {});
+  ASSERT_TRUE(scene);
+  constexpr int64_t kSecond = 10'000'000;
+  const float speed = GameSettings::GameSpeed;
+  const auto awayFor = [&](int64_t seconds) {
+    engine->NotifyPause(true);
+    scene->pausedTicks -= seconds * kSecond;
+    engine->NotifyPause(false);
+  };
+  awayFor(4);
+  EXPECT_FLOAT_EQ(FrameClock::Scale(), speed * 2) << "a short pause: twice as fast";
+  EXPECT_TRUE(scene->ff);
+  awayFor(12);
+  EXPECT_FLOAT_EQ(FrameClock::Scale(), speed * 4) << "a long pause: four times as fast";
+  engine->StepFor(0.4f);  // 1.6 s of the game's clock
+  EXPECT_FLOAT_EQ(FrameClock::Scale(), speed * 4);
+  engine->StepFor(0.2f);  // past the 2 s that the first return gave
+  EXPECT_FLOAT_EQ(FrameClock::Scale(), speed) << "the first return's catch-up ends at its own time";
+  EXPECT_FALSE(scene->ff);
+  FrameClock::SetScale(1);
 }
 
 using PvPRankers = ScreenTest;

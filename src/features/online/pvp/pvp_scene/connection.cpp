@@ -323,8 +323,8 @@ void PvPScene::OnAppPause(bool paused) {
     FrameClock::SetScale(GameSettings::GameSpeed * (longPause ? 4 : 2));
     const int64_t delay = elapsed / (longPause ? 4 * kTicksPerSecond : 2 * kTicksPerSecond);
     ff = true;
-    CancelCalls("Rollback");
-    After(static_cast<float>(delay), [this] { RollbackSpeed(); }).Named("Rollback");
+    // Each return counts its own catch-up: one scheduled by an earlier return still ends the fast run at its time.
+    After(static_cast<float>(delay), [this] { RollbackSpeed(); });
     resumedAt = UnscaledNow();
   }
   SendToPvPRoom("DeviceStateMsg", Dict{{"Pause", paused}});
