@@ -177,7 +177,11 @@ TEST_F(GrowthRoad, AHeroIsPutInTheDeckShownEnchantedBrokenThroughAndFedByTouchAn
   driver->WaitUntil([] { return !TutorialSystem::Instance->IsShowing(); }, "the lesson's end");
   EXPECT_EQ(Card(kKeel)->HeroPiece, 40 - Card(kKeel)->GetMasterCard()->BaseReqHeroPiece);
   driver->Wait(2);
-  Tap("CardBTMenu/back");
+  // The panel has no close of its own: the hub's back button takes it away, and the screen stays.
+  EXPECT_FALSE(BTMenu()->btUpgradeMenu->GetNode()->FindDeep("back")) << "a close of the panel's own";
+  Tap("backBtn");
+  driver->WaitUntil([] { return !BTMenu()->btUpgradeMenu->IsActiveInScene(); }, "the breakthrough panel to close");
+  ASSERT_TRUE(BTMenu()) << "the back button closed the panel, not the screen";
   Tap("levelUp");
   driver->Wait(1);
   Tap("autoSelect");

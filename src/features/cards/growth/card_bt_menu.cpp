@@ -282,7 +282,7 @@ void CardBTMenu::EffectOff() {
 }
 
 void CardBTMenu::ShowEnchantMenu() {
-  if (IsFull(*curCardInfo) || curCardInfo->BTLevel == 0) return ToastMaxBTAddLevel();
+  if (IsFull(*curCardInfo)) return ToastMaxBTAddLevel();
   cardViewer->SetSort("Top", ScenePopupController::kUnchanged);
   cardManageBox->MovePage(CardManageBoxSpinner::PageType::Enchant);
   btLevelUpMenu->GetNode()->SetActive(true);
@@ -461,12 +461,18 @@ Routine CardBTMenu::HideBTUpgradeEff() {
   ShowIfBound(createdMythBT, false);
 }
 
+// The flash is cleared 3 s after it was made, and with it whichever flash stands by then.
 void CardBTMenu::ShowBTExtraUpgradeEff(const Handle<Node>& effRoot) {
-  if (createdExtra) Destroy(createdExtra);
+  ClearEffect();
   createdExtra = Instantiate(extraEffect, effRoot);
   ClientUtil::InitTransform(createdExtra);
   createdExtra->SetActive(true);
-  DestroyAfter(createdExtra, kExtraEffectSeconds);
+  After(kExtraEffectSeconds, [this] { ClearEffect(); });
+}
+
+void CardBTMenu::ClearEffect() {
+  if (createdExtra) Destroy(createdExtra);
+  createdExtra = {};
 }
 
 // The level-up result.

@@ -190,6 +190,7 @@ class CardBTMenu : public ScenePopupController {
   void ToastMaxBTAddLevel();
   void ShowBTUpgradeEff(bool closeAfterShow);
   void ShowBTExtraUpgradeEff(const Handle<Node>& effRoot);
+  void ClearEffect();
 
   Routine OnUpgradeComplete(Dict data, std::string type);
   Routine ShowEnchantEffect(Ref<CardInfo> before, Ref<CardInfo> after);

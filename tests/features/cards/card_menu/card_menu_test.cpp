@@ -788,6 +788,14 @@ TEST_F(CardMenuTest, TheBreakthroughScreenOffersWhatTheCardCanBuyAndRefusesTheRe
   EXPECT_TRUE(screen->btUpgradeMenu->upgradeDisabledBtn->IsActiveInScene());
   EXPECT_EQ(screen->btUpgradeMenu->LBPrice_Disabled->GetText(), ToText(hero->GetReqHeroPiece()));
   Shot("breakthrough-panel-short");
+
+  // At the top the breakthrough button is only greyed: it still says what it is, and its press says why not.
+  screen->HideBreakThrowUpgrade();
+  hero->BTLevel = hero->GetMasterCard()->MaxBTLevel;
+  screen->UpdateUI(hero);
+  EXPECT_TRUE(screen->btOffBtn->IsActiveInScene());
+  driver->Expect("breakthroughMax", ClientUtil::GetLocalStr("LABEL_BRAKETHROUGH"));
+  Shot("breakthrough-at-top");
 }
 
 // Closed, the breakthrough screen lets go of the pictures that only it showed: once its scene has gone, not while its
