@@ -13,6 +13,7 @@
 #include "features/modes/tower/trial_tower_ranks.h"
 #include "features/modes/tower/trial_tower_ready.h"
 #include "features/modes/tower/trial_tower_result.h"
+#include "features/modes/tower/trial_tower_season_reward.h"
 #include "platform/net/http_client.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/sprite.h"
@@ -251,3 +252,35 @@ TEST_F(TrialTowerRoad, AClimbLeftOnTheWayIsScoredShownAndItsBestShowsOnTheReadyS
 }
 
 }  // namespace
+
+// A season record that the ranking never held is refused its reward: the pop-up shows no close of its own, and the
+// hub's back button stands over it and takes it away, leaving the tower.
+TEST_F(TrialTowerRoad, ARefusedSeasonRewardIsClosedByTheHubsBackButton) {
+  FirstStart();
+  const Ref<MasterTrialTower> season = MasterTrialTower::GetCurTrialTowerInfo();
+  ASSERT_TRUE(season) << "a season runs";
+  const std::string me = Player()->objectId;
+  SeedPlayer([&](Dict& profile) {
+    profile.Set("LastTrialTowerSeasonRecord", Dict{{"objectId", Format("{0}:{1}", season->ID - 1, me)},
+                                                   {"Season", season->ID - 1},
+                                                   {"HighestScore", 400},
+                                                   {"DebuffLevel", 1},
+                                                   {"OwnerID", me},
+                                                   {"Nickname", "Rowan"},
+                                                   {"RewardTaken", false}});
+  });
+  Launch();
+  WaitForHub();
+  Tap("mapBtn");
+  driver->Wait(2);
+  Tap("TrialTower");
+  const auto popup = [] { return Scenes::Find<TrialTowerSeasonEndRewardPopup>(); };
+  driver->WaitUntil([&] { return popup() && popup()->canClose; }, "the refused claim");
+  driver->Wait(0.5f);
+  Shot("tower-season-refused");
+  EXPECT_FALSE(popup()->closeBtn->IsActiveInScene()) << "the presentation's close comes only after a claim";
+  EXPECT_FALSE(Player()->LastTrialTowerSeasonRecord->RewardTaken);
+  Tap("backBtn");
+  driver->WaitUntil([&] { return !popup(); }, "the pop-up to close");
+  EXPECT_TRUE(Scenes::Find<TrialTowerMenu>()) << "the back button closed the pop-up, not the tower";
+}

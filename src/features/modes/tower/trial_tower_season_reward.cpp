@@ -39,6 +39,7 @@ void TrialTowerSeasonEndRewardPopup::ReqNewRecord() {
       }
       self->Toast(ClientUtil::GetLocalStr(error));
       self->canClose = true;
+      self->Send(EPopupMsg::UpdateBackBtn);
       return;
     }
     self->StartRoutine(self->ShowPrevSeasonResult(result.reply));

@@ -35,6 +35,8 @@ class TrialTowerSeasonEndRewardPopup : public ScenePopupController {
   Routine ShowPrevSeasonResult(Dict reply);
 
   bool CanClose() override { return canClose; }
+  // Its own close stands once the presentation has ended; after a refused claim the hub's back button closes it.
+  bool HaveOwnClose() override { return !canClose || (closeBtn && closeBtn->IsActive()); }
   void ReqClose() override {
     if (canClose) Close();
   }
