@@ -52,6 +52,8 @@ class ArenaRoad : public ModeRoad {
   int OpenTheRun(bool pictures, int drafts = 3) {
     driver->WaitFor("ArenaStarter/next");
     if (pictures) Shot("arena-start");
+    // The opening covers nothing of the battle's own: its pause stays within reach, for a quit lets the opening end.
+    EXPECT_TRUE(driver->IsFree("quitBtn"));
     // The starting cards lie face up over the panel, their frames as well as their heroes.
     for (const auto& [id, card] : Battle()->cardMap) {
       if (card && card->frontSidePanel) EXPECT_EQ(card->frontSidePanel->sortingLayer, "Top") << id;
