@@ -2,7 +2,6 @@
 
 #include "base/numbers.h"
 #include "platform/scene/tween.h"
-#include "platform/scene/tweener.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
 
@@ -26,7 +25,6 @@ void ChapterStarBar::AddStar(int count) {
   constexpr float kSecondsAStar = 0.15f;
   starUp->SetText(Format("+{0}", count));
   starUp->SetActive(true);
-  if (const auto pop = starUp->Get<ScaleTweener>()) pop->Replay();
   const int from = oldTotalStar;
   // The count and the bar climb together, a whole star at a time.
   const auto show = [this, from, count](float progress) { ShowCount(from + static_cast<int>(count * progress)); };
