@@ -176,7 +176,7 @@ void GuildChat::AddChatMsg(const List<Ref<ChatInfo>>& lines, bool append) {
   chatList->RePositionGrid();
 }
 
-void GuildChat::DeleteChatMsg(const List<Ref<ChatInfo>>& lines) { GuildRoomView::RemoveLines(chatList, lines); }
+void GuildChat::DeleteChatMsg(const List<Ref<ChatInfo>>& lines) { GuildRoomView::HideLines(chatList, lines); }
 
 void GuildChat::AddChatBalloon(const List<Ref<ChatInfo>>& lines, bool append) {
   if (!append || Preferences::GetInt(kAlarmKey, 1) == 0) return;

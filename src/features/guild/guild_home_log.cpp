@@ -112,9 +112,7 @@ Routine GuildHome::RefreshLogTimes() {
   co_await GuildRoomView::KeepTimesFresh(guildLogList);
 }
 
-void GuildHome::DeleteGuildLog(const List<Ref<ChatInfo>>& entries) {
-  GuildRoomView::RemoveLines(guildLogList, entries);
-}
+void GuildHome::DeleteGuildLog(const List<Ref<ChatInfo>>& entries) { GuildRoomView::HideLines(guildLogList, entries); }
 
 // ---- The menu over a line of the log ----
 

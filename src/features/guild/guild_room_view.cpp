@@ -43,8 +43,8 @@ bool MarkSeen(const List<Ref<ChatInfo>>& lines) {
   return true;
 }
 
-void RemoveLines(const Handle<UIList>& list, const List<Ref<ChatInfo>>& lines) {
-  list->Remove([&](const Handle<UIListItemBase>& row) { return lines.Contains(row->Data().As<Ref<ChatInfo>>()); });
+void HideLines(const Handle<UIList>& list, const List<Ref<ChatInfo>>& lines) {
+  list->RemoveAll([&](const Handle<UIListItemBase>& row) { return lines.Contains(row->Data().As<Ref<ChatInfo>>()); });
   list->RePositionGrid();
 }
 

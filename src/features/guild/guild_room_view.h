@@ -25,7 +25,8 @@ void ShowOnline(const GuildInfo* guild, const Dict& online, const Handle<Label>&
 inline constexpr const char* kSeenLogKey = "LastGuildLogTimeStamp";
 // Takes the newest of `lines` as seen; false when there are none.
 bool MarkSeen(const List<Ref<ChatInfo>>& lines);
-void RemoveLines(const Handle<UIList>& list, const List<Ref<ChatInfo>>& lines);
+// The rows of `lines` are hidden where they stand, and the list closes up.
+void HideLines(const Handle<UIList>& list, const List<Ref<ChatInfo>>& lines);
 // The lines' times, written again each minute.
 Routine KeepTimesFresh(Handle<UIList> list);
 

@@ -167,6 +167,16 @@ TEST_F(GuildChatTab, LinesThatComeWhileTheMenuIsOpenWaitForItAndTheBalloonTellsT
 
 }  // namespace
 
+// The room's deletion of several lines hides each of their rows, and the others close up in their order.
+TEST_F(GuildChatTab, EveryDeletedLineLeavesTheList) {
+  const List<Ref<ChatInfo>> lines = {Said("a", "one", 300), Said("b", "two", 200), Said("c", "three", 100)};
+  user->GuildInfo->Logs = lines;
+  const Handle<GuildChat> chat = OpenTab();
+  ASSERT_EQ(chat->chatList->GetAllItems().Count(), 3);
+  chat->DeleteChatMsg({lines[0], lines[2]});
+  EXPECT_EQ(chat->chatList->GetDataList<Ref<ChatInfo>>(), List<Ref<ChatInfo>>{lines[1]});
+}
+
 TEST_F(GuildChatTab, TheTabsLookChosenAsTheyAreShown) {
   const Handle<GuildChat> chat = OpenTab();
   const Handle<ChatMenu> menu = chat->GetInParents<ChatMenu>();
