@@ -416,6 +416,20 @@ TEST_F(HubTest, TheTableShowsWhileTheHomeIsOpenAndBackClosesTheProfileFirst) {
   engine->StepFor(0.5f);
   Shot("hub-profile");
   EXPECT_EQ(hub->topbar->GetAllInChildren<ProfileInfoViewer>()[10]->value->GetText(), "1");
+  // The dimming beside the panel only holds the hub back; the arrow under the panel puts it away.
+  const Vec2 corner{4, 150};  // beside the arrow, above the home's row of buttons
+  const Handle<Node> dimming = frontEnd->HitTest(corner);
+  ASSERT_TRUE(dimming && dimming->Name() == "blocker") << (dimming ? dimming->Path() : "nothing");
+  frontEnd->InjectPointer(corner, true);
+  engine->StepFor(0.05f);
+  frontEnd->InjectPointer(corner, false);
+  engine->StepFor(0.5f);
+  EXPECT_TRUE(hub->topbar->userProfileViewer->slidePanel->IsOpen()) << "a tap beside the panel leaves it";
+  driver->Tap("closeProfile");
+  engine->StepFor(0.5f);
+  EXPECT_FALSE(hub->topbar->userProfileViewer->slidePanel->IsOpen());
+  driver->Tap("profile");
+  engine->StepFor(0.5f);
   hub->OnBack();
   engine->StepFor(0.5f);
   EXPECT_FALSE(hub->topbar->userProfileViewer->slidePanel->IsOpen());

@@ -570,7 +570,7 @@ TEST_F(HubTest, ASideMenuPulledOutBesideTheChapterListComesInFrontOfIt) {
   later->Close();
   engine->StepFrames(3);
 
-  driver->Tap("diaryClose");
+  driver->Tap("backBtn");
   engine->StepFor(1);
   EXPECT_TRUE(chapterTakesAPress()) << "the list again";
   EXPECT_EQ(std::tuple(drawer->sortingLayer, drawer->sortingOrder, drawer->depth), before);

@@ -18,6 +18,7 @@
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "ui/framework/lists/ui_list.h"
+#include "ui/framework/parts/slide_panel.h"
 
 namespace {
 
@@ -200,8 +201,15 @@ wait 8
 TEST_F(ChatRoad, TwoGamesOnOneServerHearEachOther) {
   FirstStart();
   OpenChat();
+  // The drawer has no close of its own: the hub's back button stands over it, the shade beside it only holds the hub
+  // back, and the back key puts it away.
+  const Handle<SlidePanel> drawer = Scenes::Find<ChatMenu>()->slider;
+  ExpectTheHubsBackButtonAlone(drawer->GetNode(), "the chat");
+  Shot("chat-drawer-back");
+  TapTheShadeBeside(drawer);
+  EXPECT_TRUE(drawer->IsOpen()) << "a tap on the shade leaves the chat out";
   // With the chat shut, the other game's line comes up in the balloon beside the chat's button.
-  driver->Back();  // the drawer closes by the back key
+  driver->Back();
   driver->WaitUntil([this] { return !driver->IsVisible("chatInput"); }, "the chat shut");
   const auto other = StartSecondGame("Ash", kSecondGame);
   // The second game has a newcomer's start to make first.

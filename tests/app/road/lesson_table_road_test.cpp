@@ -175,7 +175,7 @@ TEST_F(LessonRoad, AMythHeroFromTheTrailFinishesItsOrderAndIsLedToItsPlaceOnTheT
     driver->WaitFor("RewardPopup/button");
     ReadOn([] { return true; });
   }
-  Tap("diaryClose");
+  Tap("backBtn");
   driver->WaitUntil([] { return !MainMenu::Instance->diaryMenu.As<DiaryMenu>()->IsOpen(); }, "the diary to shut");
   driver->WaitUntil([] { return Shows("MythCard"); }, "the myth card's lesson");
   WaitForLesson("homeBtn");

@@ -10,6 +10,7 @@
 #include "platform/device/child_process.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/seen_places.h"
+#include "ui/framework/parts/slide_panel.h"
 
 ModeRoad::ModeRoad() { TakeNotYetRequests(); }
 
@@ -75,6 +76,18 @@ void ModeRoad::TapNode(const Handle<Node>& node) {
   game->GetFrontEnd().InjectPointer(*point, false);
   driver->Wait(0.1f);
   ExpectNoNotYet(node->Path());
+}
+
+void ModeRoad::TapTheShadeBeside(const Handle<SlidePanel>& drawer) {
+  ASSERT_TRUE(drawer && drawer->panel);
+  const Vec2 size = game->GetFrontEnd().Size();
+  const Vec2 point{size.x - 6, size.y / 2};
+  const Handle<Node> hit = game->GetFrontEnd().HitTest(point);
+  ASSERT_TRUE(hit && hit->IsInside(drawer->panel)) << "a press there reaches " << (hit ? hit->Path() : "nothing");
+  game->GetFrontEnd().InjectPointer(point, true);
+  driver->Wait(0.05f);
+  game->GetFrontEnd().InjectPointer(point, false);
+  driver->Wait(0.3f);
 }
 
 void ModeRoad::DragOnto(const Handle<Node>& from, const Handle<Node>& to) {

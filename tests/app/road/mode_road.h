@@ -7,6 +7,8 @@ class ChildProcess;
 
 // A player who has come some way plays a mode by touch against a real server process. Nothing on the road may be left
 // for later.
+class SlidePanel;
+
 class ModeRoad : public LiveGameTest {
  protected:
   ModeRoad();
@@ -24,6 +26,8 @@ class ModeRoad : public LiveGameTest {
   // A touch on a node that the road holds where its name is one of many, as a tile of the guild battle's map, named by
   // its kind: at the middle of what it shows, and only where a press reaches it. The drag ends over the node.
   void TapNode(const Handle<Node>& node);
+  // A touch on the shade beside a side drawer that is out, at the screen's right edge, where the drawer leaves it bare.
+  void TapTheShadeBeside(const Handle<SlidePanel>& drawer);
   void DragOnto(const Handle<Node>& from, const Handle<Node>& to);
   std::optional<Vec2> PlaceOnScreen(const Handle<Node>& node);
 

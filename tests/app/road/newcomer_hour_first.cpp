@@ -233,7 +233,7 @@ void NewcomerHour::ClaimsTheQuestsRewards() {
     ReadOn([] { return true; });
     driver->Wait(1);
   }
-  Tap("diaryClose");
+  Tap("backBtn");
   driver->WaitUntil([&] { return !diary()->IsOpen(); }, "the diary to shut");
   driver->Wait(1);
 }

@@ -23,10 +23,8 @@ constexpr int kDevil = 29;  // a devil hero: the red dragon is fought only with 
 
 // The names that a screen's own close button goes by.
 constexpr const char* kCloseButtons[] = {"close", "closeBtn", "btnClose", "Close", "exit", "closeButton", "back"};
-// The diary slides in over the hub with a close of its own.
-constexpr const char* kSideCloses[] = {"diaryClose"};
-// The passes' and the chat's drawers are out while their shade shows; the back key puts them away.
-constexpr const char* kDrawers[] = {"passMenuShade", "chatShade"};
+// The side drawers are out while their shade shows; the back key or the hub's back button puts them away.
+constexpr const char* kDrawers[] = {"passMenuShade", "chatShade", "diaryShade"};
 
 // The world map's tokens, by which the map is dragged.
 constexpr const char* kMapTokens[] = {"OutpostList",    "StoryDungeon", "MastersLab",  "PvP",
@@ -135,7 +133,7 @@ bool NewcomerHour::AtTheHub() {
   const auto any = [&](const auto& names) {
     return std::ranges::any_of(names, [&](const char* name) { return shown.Contains(name); });
   };
-  return shown.Contains("mapBtn") && !any(kDrawers) && !any(kSideCloses);
+  return shown.Contains("mapBtn") && !any(kDrawers);
 }
 
 bool NewcomerHour::ResultShows() {
@@ -179,9 +177,6 @@ void NewcomerHour::ClosesTheTop(bool byBackKey) {
     for (const char* close : kCloseButtons) {
       const std::string own = name + "/" + close;
       if (!name.empty() && driver->IsVisible(own)) return Tap(own);
-    }
-    for (const char* close : kSideCloses) {
-      if (driver->IsVisible(close)) return Tap(close);
     }
   }
   driver->Back();
@@ -397,7 +392,7 @@ void NewcomerHour::ChecksTheChatPassAndQuests() {
   driver->Back();
   LeavesForTheHub();
   Tap("diaryBtn");
-  driver->WaitUntil([&] { return ShownNames().Contains("diaryClose"); }, "the quests");
+  driver->WaitUntil([&] { return ShownNames().Contains("diaryShade"); }, "the quests");
   driver->Wait(1.5f);
   driver->Back();
   LeavesForTheHub();

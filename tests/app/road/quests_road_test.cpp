@@ -121,6 +121,8 @@ class QuestsRoad : public ModeRoad {
     const Handle<SlidePanel> drawer = MainMenu::Instance->passMenu->slider;
     ASSERT_TRUE(drawer->IsOpen()) << where;
     ExpectTheHubsBackButtonAlone(drawer->GetNode(), where);
+    TapTheShadeBeside(drawer);
+    EXPECT_TRUE(drawer->IsOpen()) << where << ": a tap on the shade leaves the drawer out";
     Tap("backBtn");
     driver->WaitUntil([&] { return !drawer->panel->IsActive(); }, where + " to close");
   }
@@ -201,8 +203,15 @@ class QuestsRoad : public ModeRoad {
     driver->WaitUntil([] { return Diary()->IsOpen(); }, "the diary");
     driver->Wait(0.6f);
   }
+  // The diary has no close of its own: the hub's back button stands over it, and the shade beside it only holds the
+  // hub back.
   void CloseDiary() {
-    Tap("diaryClose");
+    const Handle<Node> drawer = Diary()->slider->GetNode();
+    ExpectTheHubsBackButtonAlone(drawer, "the diary");
+    Shot("diary-back");
+    TapTheShadeBeside(Diary()->slider);
+    EXPECT_TRUE(Diary()->IsOpen()) << "a tap on the shade leaves the diary out";
+    Tap("backBtn");
     driver->WaitUntil([] { return !Diary()->IsOpen(); }, "the diary to shut");
     driver->Wait(0.5f);
   }
