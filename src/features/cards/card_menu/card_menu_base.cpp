@@ -51,14 +51,12 @@ void CardMenuBase::ShowIllustration(const Ref<CardInfo>& ci) {
 }
 
 void CardMenuBase::ShowIllustration(int cardID, const Ref<IllustrationInfo>& info, const Ref<MasterCard>& mc) {
-  ShowIfBound(illustrationRoot, false);
+  if (hidesIllustrationFirst) ShowIfBound(illustrationRoot, false);
   firstShowIllustration = {};
   if (illustrationLive2D) Destroy(illustrationLive2D);
   illustrationLive2D = nullptr;
   illustrationImageRoot->SetActive(false);
   illustrationScrollRoot->SetActive(false);
-  // Outside the illustration's root too, the button never offers the full view of nothing.
-  illustrationFullBtn->SetActive(false);
   if (!info || cardID == CardInfo::NOT_OWNED_ID) return;
   if (particleClipper) particleClipper->Clear();
 

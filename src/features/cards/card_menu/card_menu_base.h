@@ -93,6 +93,7 @@ class CardMenuBase : public ScenePopupController {
 
   // The myth heroes' screen shows an animated form whole and lets its full image linger a little longer.
   bool showsFullModeParts = true;
+  bool hidesIllustrationFirst = true;  // the card menu hides the shown illustration before it looks at the next
   bool fadesFullImageUnderScroll = false;
   float fullImageFadeOutSeconds = 0.2f;
   bool easesScrollIntoFullView = false;  // the scroll's cross-fade into the full view eases out

@@ -190,10 +190,12 @@ void MythCardMenu::OnCenterChanged(Handle<UIListItemBase> oldItem, Handle<UIList
 }
 
 // An animated form is shown whole in both views, the full image fades out in 0.3 seconds, and a scroll eases into the
-// full view.
+// full view. The illustration shown stays until the next one is shown: the list hides it when another hero comes to
+// the middle.
 void MythCardMenu::OnCreate() {
   CardMenuBase::OnCreate();
   showsFullModeParts = false;
+  hidesIllustrationFirst = false;
   fadesFullImageUnderScroll = true;
   fullImageFadeOutSeconds = 0.3f;
   easesScrollIntoFullView = true;

@@ -210,7 +210,7 @@ TEST_F(CardMenuIllustration, WhatThePlayerDoesNotOwnHasNoIllustration) {
   const auto stranger = CardInfo::CreateMockCardInfo(CardInfo::NOT_OWNED_ID, master->ID);
   menu->ShowIllustration(stranger);
   EXPECT_FALSE(menu->illustrationRoot->IsActive());
-  EXPECT_FALSE(menu->illustrationFullBtn->IsActive());
+  EXPECT_FALSE(menu->illustrationImageRoot->IsActive());
 
   // A card without any picture keeps the full view empty, rather than showing the previous card's.
   master->Illustration = New<IllustrationInfo>();
@@ -282,6 +282,15 @@ TEST_F(CardMenuIllustration, TheMythScreenShowsAnAnimatedFormWholeAndLetsTheFull
   ASSERT_TRUE(form);
   EXPECT_EQ(form->Find("aura")->Get<Sprite>()->GetAlpha(), 1);
   Shot("myth-illustration");
+
+  // A hero the player does not own shows no illustration: the picture and its form go, and the tinted back and the
+  // full view's button stay as they stood, for the list's own steps to hide.
+  myth->ShowIllustration(CardInfo::CreateMockCardInfo(CardInfo::NOT_OWNED_ID, master->ID));
+  Settle();
+  EXPECT_FALSE(myth->illustrationLive2D);
+  EXPECT_FALSE(myth->illustrationImageRoot->IsActive());
+  EXPECT_TRUE(myth->illustrationRoot->IsActive());
+  EXPECT_TRUE(myth->illustrationFullBtn->IsActive());
 }
 
 }  // namespace
