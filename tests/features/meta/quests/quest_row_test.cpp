@@ -1,6 +1,7 @@
 #include "core/server_clock.h"
 #include "core/time_text.h"
 #include "data/master/general_reward.h"
+#include "data/master/illustration_info.h"
 #include "data/master/master_quest.h"
 #include "data/master/master_table.h"
 #include "data/master/reward_text.h"
@@ -102,6 +103,22 @@ TEST_F(QuestChain, AnErrandsWordsStandClearOfItsReward) {
   for (const Handle<Label>& words : {row->title, row->desc}) {
     EXPECT_LT(Widget::BoundsOf(words->GetNode(), row->GetNode())->Right(), reward.Left()) << words->GetNode()->Name();
   }
+}
+
+// An errand's hero stands on its row with its shadow, the same picture darkened behind it.
+TEST_F(QuestChain, AnErrandsHeroStandsWithItsShadow) {
+  const auto row = Show<UIListItemQuest>(R"(<Use template="Hub/QuestRow"/>)");
+  const Ref<MasterQuest> quest = MasterTable::Instance().MasterQuest[kept];
+  quest->CharacterID = MasterTable::Instance().Character.First()->ID;
+  quest->CharacterScale = 1;
+  const auto entry = New<UserQuestInfo>();
+  entry->MasterQuestID = quest->ID;
+  row->Apply(entry);
+  ASSERT_TRUE(row->charShadow);
+  EXPECT_TRUE(row->charImage->IsActiveInScene());
+  EXPECT_TRUE(row->charShadow->IsActiveInScene());
+  EXPECT_TRUE(row->charShadow->GetTexture() && row->charShadow->GetTexture() == row->charImage->GetTexture());
+  Shot("quest-row-hero");
 }
 
 }  // namespace
