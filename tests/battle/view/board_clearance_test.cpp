@@ -80,25 +80,20 @@ TEST_F(BoardClearance, TheCombinationsTitleAndMultiplierStandClearOfTheField) {
   Screen::SetSize(540, 960);
   Shot("board-combination");
 
-  // The field rises as the player readies its attack, into the band: the title and the multiplier are drawn over it.
+  // The field rises as the player readies its attack: the raised cards, their crowns and badges too, stay under the
+  // band.
+  List<float> restingTops;
+  for (const Handle<FieldCardPlace>& place : view->fieldPlaces) restingTops.Add(Bounds(place->realCard).Top());
   view->ccc->AttackReady();
   engine->StepFor(0.5f);
-  const List<SeenWidget> seen = frontEnd->VisibleWidgets();  // back to front
-  const auto drawnAt = [&](const Handle<Node>& node) {
-    for (int index = 0; index < seen.Count(); ++index)
-      if (seen[index].node == node) return index;
-    return -1;
-  };
-  for (const Handle<Node>& text : {view->combinationText->GetNode(), view->totalMulText->text->GetNode()}) {
-    const int drawn = drawnAt(text);
-    ASSERT_GE(drawn, 0) << text->Name();
-    for (int index = drawn + 1; index < seen.Count(); ++index) {
-      const bool field = view->fieldPlaces.Any([&](const Handle<FieldCardPlace>& place) {
-        return seen[index].node && seen[index].node->IsInside(place->realCard->GetNode());
-      });
-      EXPECT_FALSE(field && seen[index].place.Overlaps(seen[drawn].place))
-          << seen[index].node->Name() << " is drawn over " << text->Name();
-    }
+  const Rect title = view->combinationText->BoundsIn(view);
+  const Rect multiplier = view->totalMulText->text->BoundsIn(view);
+  for (int index = 0; index < view->fieldPlaces.Count(); ++index) {
+    const Handle<FieldCardPlace>& place = view->fieldPlaces[index];
+    const Rect card = Bounds(place->realCard);
+    EXPECT_GT(card.Top(), restingTops[index] + 20) << place->GetNode()->Name() << " has risen";
+    EXPECT_FALSE(card.Overlaps(multiplier)) << place->GetNode()->Name() << " raised";
+    EXPECT_FALSE(card.Overlaps(title)) << place->GetNode()->Name() << " raised";
   }
   Shot("board-combination-raised");
 }
