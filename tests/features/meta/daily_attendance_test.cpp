@@ -11,6 +11,7 @@
 #include "ui/framework/rewards/item_box.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/screen_fixture.h"
+#include "ui/widgets/membership_box.h"
 
 namespace {
 
@@ -198,6 +199,28 @@ TEST_F(ScreenTest, TheCalendarsGiftsAreNamedByTheirTooltips) {
               testing::HasSubstr(ClientUtil::GetLocalStr(board->dailyRewards[3]->reward->type)));
   Shot("attendance-gift-named");
   driver->LetGo();
+}
+
+// The memberships below the calendar say what each gives while held, each its own.
+TEST_F(ScreenTest, TheCalendarsMembershipsSayWhatTheyGiveWhileHeld) {
+  const auto board = Open<DailyAttendance>("DailyAttendance", [&](auto screen) { screen->Apply(user); });
+  ASSERT_EQ(board->memberships.Count(), 3);
+  List<std::string> told;
+  for (int index = 0; index < board->memberships.Count(); ++index) {
+    const Handle<MembershipBox> box = board->memberships[index];
+    ASSERT_TRUE(box->IsActiveInScene()) << index;
+    const std::string kind(EnumName(box->type));
+    driver->Grab(Format("membershipTooltip#{0}", index + 1));
+    engine->StepFor(0.3f);
+    const Handle<UserTooltip> shown = Scenes::Find<UserTooltip>();
+    ASSERT_TRUE(shown && shown->desc->IsActiveInScene()) << kind;
+    EXPECT_EQ(shown->desc->GetText(), ItemBox::GetMembershipTooltip(kind));
+    EXPECT_FALSE(told.Contains(shown->desc->GetText())) << kind << " tells another's";
+    told.Add(shown->desc->GetText());
+    if (index == 1) Shot("attendance-membership-held");
+    driver->LetGo();
+    engine->StepFor(0.3f);
+  }
 }
 
 }  // namespace
