@@ -7,16 +7,20 @@
 #include "battle/model/card_info.h"
 #include "battle/view/results/skip_result.h"
 #include "battle/view/results/three_card_picker.h"
+#include "core/server_clock.h"
 #include "data/master/master_achievement.h"
 #include "data/master/master_quest.h"
 #include "data/master/master_records.h"
 #include "data/master/shop_banner.h"
 #include "data/player/battle_setting.h"
 #include "data/player/event_records.h"
+#include "data/player/user_mail.h"
 #include "features/meta/events/event_buttons.h"
 #include "features/meta/quests/diary_menu.h"
 #include "features/meta/social/feed/news_feed_menu.h"
 #include "features/meta/social/feed/social_post.h"
+#include "features/meta/social/mail/mail_box_menu.h"
+#include "features/meta/social/social_menu.h"
 #include "features/shop/banners.h"
 #include "platform/render/screen.h"
 #include "platform/scene/front_end.h"
@@ -284,6 +288,75 @@ TEST_F(HubTest, AQuestsToastStandsOverAHerosScreenWithItsClaimButton) {
   EXPECT_TRUE(hit->IsInside(claim)) << hit->Name();
   Shot("quest-toast");
   hero->Close();
+}
+
+// A toast comes down over whatever page is open, where no page's rows or presses stand: over the requests page it
+// leaves the first request and its Accept in sight, and a touch anywhere on it but on its own button reaches what
+// lies beneath, the hub's back button too.
+TEST_F(HubTest, AToastLeavesThePagesRowsInSightAndPassesTouchesToWhatItCovers) {
+  const auto request = New<UserMail>();
+  request->objectId = "request-1";
+  request->Type = "FriendRequest";
+  request->From = user;
+  request->createdAt = Util::GetServerTime();
+  user->mails = {request};
+  Handle<SocialMenu> social;
+  ClientUtil::LoadScene<SocialMenu>(
+      "SocialMenu",
+      [&](Handle<SocialMenu> screen) {
+        social = screen;
+        screen->Init(user, 2, hub);
+      },
+      hub);
+  engine->StepFor(1);
+  ASSERT_TRUE(social);
+  driver->Tap("requests");
+  engine->StepFor(1);
+  const Handle<MailBoxMenu> mail = social->GetPage<MailBoxMenu>();
+  const List<Handle<UIListItemFriendRequest>> rows = mail->friendMailList->GetAllItems<UIListItemFriendRequest>();
+  ASSERT_FALSE(rows.Empty());
+
+  const Handle<DiaryToast> toast = hub->diaryMenu.As<DiaryMenu>()->toast;
+  const Ref<MasterQuest> quest =
+      MasterTable::Instance().MasterQuest.Find([](const Ref<MasterQuest>& each) { return each->Repeat >= 2; });
+  ASSERT_TRUE(quest);
+  for (const auto& [width, height] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{540, 1260}}) {
+    const std::string at = Format("{0}x{1}", width, height);
+    Screen::SetSize(width, height);
+    toast->ShowQuestToast(quest, quest->Repeat - 1, quest->Repeat);
+    engine->StepFor(0.5f);
+    ASSERT_TRUE(toast->IsShowing()) << at;
+    const List<SeenWidget> seen = frontEnd->VisibleWidgets();
+    const auto placeOf = [&](const Handle<Node>& root) {
+      std::optional<Rect> all;
+      for (const SeenWidget& each : seen)
+        if (each.node && each.node->IsInside(root)) all = all ? all->Union(each.place) : each.place;
+      return all.value_or(Rect{});
+    };
+    const Rect strip = placeOf(toast->quest->GetNode());
+    ASSERT_GT(strip.width, 0) << at;
+    EXPECT_FALSE(strip.Overlaps(placeOf(rows[0]->GetNode()))) << "over the first request at " << at;
+    EXPECT_FALSE(strip.Overlaps(placeOf(rows[0]->acptBtn->GetNode()))) << "over its Accept at " << at;
+    const Rect ownButton = placeOf(toast->quest->rewardBtn->GetNode());
+    for (const SeenWidget& each : seen) {
+      const Handle<Node> node = each.node;
+      if (!node || node->IsInside(toast->GetNode()) || !node->Get<Button>() || !each.place.Overlaps(strip)) continue;
+      const Vec2 point = each.place.Intersection(strip).Center();
+      if (ownButton.Contains(point)) continue;
+      const Handle<Node> hit = frontEnd->HitTest(point);
+      EXPECT_FALSE(hit && hit->IsInside(toast->GetNode()))
+          << "the toast takes a touch on " << node->Name() << " at " << at;
+    }
+    const Rect back = placeOf(hub->backBtn);
+    ASSERT_TRUE(back.Overlaps(strip)) << "the hub's back button stands under the toast at " << at;
+    const Handle<Node> hit = frontEnd->HitTest(back.Intersection(strip).Center());
+    EXPECT_TRUE(hit && hit->IsInside(hub->backBtn)) << (hit ? hit->Name() : "nothing") << " at " << at;
+    if (width == 540 && height == 960) Shot("toast-over-requests");
+    engine->StepFor(3.5f);
+    ASSERT_FALSE(toast->IsShowing()) << at;
+  }
+  Screen::SetSize(540, 960);
+  user->mails.Clear();
 }
 
 // An errand's toast lights its claim only once the errand has reached its count: on the way there a tap claims
