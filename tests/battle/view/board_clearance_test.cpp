@@ -1,3 +1,4 @@
+#include "battle/model/battle_snapshot.h"
 #include "battle/model/user_buff.h"
 #include "battle/view/game_view_fixture.h"
 #include "battle/view/widgets/card_control_center.h"
@@ -5,16 +6,23 @@
 #include "battle/view/widgets/card_viewer.h"
 #include "battle/view/widgets/extra_component_icon.h"
 #include "battle/view/widgets/monster_viewer.h"
+#include "battle/view/widgets/raid_damage_bar.h"
 #include "battle/view/widgets/raid_damage_meter.h"
 #include "battle/view/widgets/user_buff_icon.h"
 #include "battle/view/widgets/user_info_viewer.h"
+#include "data/client/raid_cache.h"
+#include "data/player/raid_records.h"
 #include "platform/render/camera.h"
 #include "platform/render/screen.h"
 #include "platform/widgets/input.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
+#include "ui/framework/app_services.h"
+#include "ui/framework/boxes/noti_popup_view.h"
 #include "ui/framework/counters/count.h"
 #include "ui/framework/counters/num_effect.h"
+#include "ui/widgets/equipment/user_equip_viewer.h"
+#include "ui/widgets/runes/rune_board.h"
 
 namespace {
 
@@ -233,6 +241,61 @@ TEST_F(BoardClearance, NumbersOfHitsInQuickSuccessionStandClearOfEachOther) {
   const Handle<NumEffect> later = view->AddNumEffectObj(monster->GetNode(), -42, 0, false, 1);
   ASSERT_TRUE(later);
   EXPECT_NEAR(later->GetNode()->WorldPosition().y, first.y, 1e-3f) << "a number after the others have gone";
+}
+
+// A raid's battle: the fighters' board beside the boss, with three fighters on it.
+class RaidBoardClearance : public GameViewTest {
+ protected:
+  RaidBoardClearance()
+      : GameViewTest(0, 5, [](const Ref<BattleSnapShot>& dealt) {
+          dealt->Mod = "Raid";
+          dealt->ModID = "raid-1";
+          const auto detail = New<RaidDetailInfo>();
+          for (const auto& [name, damage] : {std::pair{"Wandere Ash#5293", 31'170.0}, std::pair{"Wren#0042", 9'800.0},
+                                             std::pair{"Bramble#1129", 120.0}}) {
+            const auto record = New<UserRaidRecord>();
+            record->Nickname = name;
+            record->AccDamage = damage;
+            record->GameUserObjectID = name;
+            detail->records.Add(record);
+          }
+          RaidCache::Instance().raidDetailInfos.Set("raid-1", detail);
+        }) {}
+  ~RaidBoardClearance() override { Screen::SetSize(540, 960); }
+
+  Rect Seen(const NodeLike& thing) const {
+    const std::optional<Rect> bounds = Widget::BoundsOf(thing, view);
+    return bounds ? *bounds : Rect{};
+  }
+};
+
+// A skill's name shows as a toast 250 above the screen's middle: the fighters' board stands clear of it, of the
+// equipment and the runes, at each size; and each fighter's name takes the room its figure leaves.
+TEST_F(RaidBoardClearance, TheFightersBoardStandsClearOfTheSkillsToastTheEquipmentAndTheBoss) {
+  ASSERT_TRUE(view->DamageMeter->IsActiveInScene());
+  const List<Handle<RaidDamageBar>>& rows = view->DamageMeter->Bars;
+  ASSERT_EQ(rows.Count(), 4) << "the three fighters and the player";
+  for (const auto& [width, height] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{540, 1260}}) {
+    Screen::SetSize(width, height);
+    AppServices::Get().Toast("Ring of the Wandering Fairies", 250, 1.5f);
+    engine->StepFor(0.5f);
+    const std::string at = Format("{0}x{1}", width, height);
+    const Rect board = Seen(view->DamageMeter);
+    const Rect toast = Widget::BoundsOf(hub->toast, view).value_or(Rect{});
+    ASSERT_GT(toast.width, 300) << at;
+    EXPECT_FALSE(board.Overlaps(toast)) << "the toast over the board at " << at;
+    EXPECT_FALSE(board.Overlaps(Seen(view->equipViewer))) << "the equipment at " << at;
+    EXPECT_FALSE(board.Overlaps(Seen(view->runeBoard))) << "the runes at " << at;
+    for (const Handle<RaidDamageBar>& row : rows) {
+      const Rect name = Seen(row->UserName);
+      const Rect figure = Seen(row->TotalDamage);
+      EXPECT_LE(name.Right(), figure.Left()) << row->UserName->GetText() << " at " << at;
+      EXPECT_LE(figure.Right(), Seen(row).Right()) << at;
+    }
+    if (width == 540 && height == 960) Shot("raid-board-toast");
+    engine->StepFor(2);
+  }
+  EXPECT_EQ(rows[2]->UserName->GetText(), "3. Bramble#1129") << "a short figure leaves the whole name";
 }
 
 }  // namespace
