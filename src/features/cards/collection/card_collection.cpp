@@ -49,6 +49,13 @@ Ref<CardInfo> ShownCardOf(const Ref<UserInfo>& user, int masterCardID) {
   return CardInfo::CreateMockCardInfo(CardInfo::NOT_OWNED_ID, masterCardID, -1, -1, -1, false, 0, -1, true);
 }
 
+// A face of the player's own hero reads what the hero brings to a battle, its family's share counted, as the card
+// menu and a deck's places read it: the records may carry the share or not, as the last count left them.
+void ShowFace(const Handle<CardViewerSimple>& viewer, const Ref<CardInfo>& card, const Ref<UserInfo>& user) {
+  if (user && card && card->ID != CardInfo::NOT_OWNED_ID) card->CalcTeamBonus(user);
+  viewer->Apply(card);
+}
+
 std::string Capped(int count) { return ToText(std::min(count, kShownBadgeMax)); }
 
 Ref<MasterCardGroup> GroupOf(const Handle<CardGroupCollectionItem>& row) { return row ? row->GetInfo() : nullptr; }
@@ -104,7 +111,7 @@ void CardGroupCollectionItem::Init(const Ref<MasterCardGroup>& group, const Ref<
     const Handle<CardViewerSimple> viewer = Instantiate(cardTemplate, grid);
     viewer->GetNode()->SetActive(true);
     const Ref<CardInfo> card = ShownCardOf(user, id);
-    viewer->Apply(card);
+    ShowFace(viewer, card, user);
     if (const Ref<MasterCard> mc = card->GetMasterCard()) cardNames.Add(Text::ToLower(GetLocalStr(mc->Name)));
     if (const Handle<TooltipBtn> tooltip = viewer->GetNode()->Get<TooltipBtn>()) {
       tooltip->Apply(card->GetMasterCard());
@@ -164,10 +171,10 @@ void CardGroupCollectionItem::UpdateUserInfo(const Ref<UserInfo>& user) {
   max->SetActive(!p.Open());
 }
 
-void CardGroupCollectionItem::UpdateCardInfo(const Ref<CardInfo>& card) {
+void CardGroupCollectionItem::UpdateCardInfo(const Ref<CardInfo>& card, const Ref<UserInfo>& user) {
   if (!card || !info || !info->Cards.Contains(card->MasterCardID)) return;
   for (const auto& viewer : createdCardViewers) {
-    if (viewer->ci && viewer->ci->ID == card->ID) viewer->Apply(card);
+    if (viewer->ci && viewer->ci->ID == card->ID) ShowFace(viewer, card, user);
   }
 }
 
@@ -326,7 +333,7 @@ void CardCollection::ShowCards(int category) {
     viewer->GetNode()->SetActive(true);
     const int id = cards[i]->ID;
     if (!cardInfoMap.Contains(id)) cardInfoMap.Set(id, ShownCardOf(user, id));
-    viewer->Apply(cardInfoMap[id]);
+    ShowFace(viewer, cardInfoMap[id], user);
     viewer->GetNode()->SetName("card" + ToText(id));
   }
   for (int i = cards.Count(); i < createdCardViewers.Count(); ++i) createdCardViewers[i]->GetNode()->SetActive(false);
@@ -490,7 +497,7 @@ void CardCollection::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const L
   if (sceneClosed) return;
   if (msg == EPopupMsg::CardInfoUpdated) {
     const auto card = param.GetOr(0).As<Ref<CardInfo>>();
-    for (const auto& row : createdCardGroups) row->UpdateCardInfo(card);
+    for (const auto& row : createdCardGroups) row->UpdateCardInfo(card, user);
   } else if (msg == EPopupMsg::UserInfoUpdated) {
     UpdateUserInfo();
   }

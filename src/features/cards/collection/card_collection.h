@@ -62,7 +62,7 @@ class CardGroupCollectionItem : public Component {
 
   void Init(const Ref<MasterCardGroup>& group, const Ref<UserInfo>& user);
   void UpdateUserInfo(const Ref<UserInfo>& user);
-  void UpdateCardInfo(const Ref<CardInfo>& card);
+  void UpdateCardInfo(const Ref<CardInfo>& card, const Ref<UserInfo>& user);
   Ref<MasterCardGroup> GetInfo() const { return info; }
   List<int> GetCardIDs() const;
   void ApplyGroupSearch(const std::string& text);

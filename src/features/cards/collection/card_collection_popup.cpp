@@ -42,7 +42,7 @@ void CardCollectionPopup::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, co
   if (sceneClosed) return;
   if (msg == EPopupMsg::CardInfoUpdated) {
     const auto card = param.GetOr(0).As<Ref<CardInfo>>();
-    for (const auto& row : createdCardGroups) row->UpdateCardInfo(card);
+    for (const auto& row : createdCardGroups) row->UpdateCardInfo(card, user);
   } else if (msg == EPopupMsg::UserInfoUpdated) {
     for (const auto& row : createdCardGroups) row->UpdateUserInfo(user);
   }

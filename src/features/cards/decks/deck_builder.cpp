@@ -25,8 +25,13 @@ List<int> Range(int from, int count) {
 
 }  // namespace
 
+// Each hero reads what it brings to a battle, its share counted, as the card menu and the deck's places read it: the
+// records may carry the share or not, as the last count left them.
 void UIListItemCardInven::Apply(const Ref<CardInfo>& card) {
   UIListItem::Apply(card);
+  if (const Handle<DeckBuilder> builder = GetInParents<DeckBuilder>(); builder && builder->user) {
+    card->CalcTeamBonus(builder->user);
+  }
   cardViewer->Apply(card);
 }
 
@@ -54,7 +59,9 @@ void UIListItemStartingCard::Apply(const int& cardID) {
   const Ref<CardInfo> card = cardID < 0 ? nullptr : builder->user->GetCardInfo(cardID);
   emptySlot->SetActive(!card);
   cardViewer->SetActive(card != nullptr);
-  if (card) cardViewer->Apply(card, builder->cardList);
+  if (!card) return;
+  card->CalcTeamBonus(builder->user);
+  cardViewer->Apply(card, builder->cardList);
 }
 
 void UIListItemStartingCard::OnCardClick() { GetInParents<DeckBuilder>()->RemoveCard(data); }

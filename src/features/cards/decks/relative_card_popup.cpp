@@ -58,6 +58,9 @@ void RelativeCardElt::Apply(const Ref<UserInfo>& user, const List<int>* cardList
     status->SetText(GetLocalStr("LABEL_NOT_HAVE"));
     status->SetColor({0.5f, 0.5f, 0.5f, 1});
   }
+  // An owned hero reads what it brings to a battle, its share of the heroes of its job and element counted, as the
+  // card menu beneath reads it.
+  if (card->ID != CardInfo::NOT_OWNED_ID) card->CalcTeamBonus(user);
   viewer->Apply(card);
   const Ref<MasterCard> row = card->GetMasterCard();
   tooltip->x = static_cast<TooltipBtn::horizon>(side);

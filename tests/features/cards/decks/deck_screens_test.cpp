@@ -12,7 +12,9 @@
 #include "data/player/deck_slots.h"
 #include "data/player/player_fixture.h"
 #include "data/player/user_info.h"
+#include "features/cards/collection/card_collection.h"
 #include "features/cards/decks/battle_setting_selector_popup.h"
+#include "features/cards/decks/deck_builder.h"
 #include "features/cards/decks/relative_card_popup.h"
 #include "features/cards/decks/select_card_popup.h"
 #include "platform/device/app_folders.h"
@@ -30,6 +32,8 @@
 #include "ui/framework/popup_controller.h"
 #include "ui/game_data_fixture.h"
 #include "ui/screen_fixture.h"
+#include "ui/widgets/cards/card_viewer_base.h"
+#include "ui/widgets/cards/card_viewer_simple.h"
 #include "ui/widgets/decks/battle_setting_picker.h"
 #include "ui/widgets/decks/battle_setting_viewer.h"
 #include "ui/widgets/decks/deck_pictures.h"
@@ -529,6 +533,100 @@ TEST_F(DeckScreens, ThePickerStepsAwayWhileADeckIsSavedAndComesBackWhenTheServer
   offline->calls.Last().finish({.reply = {{"ErrNo", "0"}}});
   Settle();
   EXPECT_FALSE(picker) << "a saved deck closes the picker";
+}
+
+}  // namespace
+
+namespace {
+
+// Three heroes of one job and element, whose records carry no share, as a count of a deck's stats leaves them; the
+// figures a face of the first shows once its share is counted, as its card menu shows them.
+std::string ShareCountedFace(const Ref<UserInfo>& user, bool inAGroup = false) {
+  const Ref<MasterCard> master = MasterTable::Instance().MasterCard.Find([&](const Ref<MasterCard>& row) {
+    const bool grouped = MasterTable::Instance().MasterCardGroup.Any(
+        [&](const Ref<MasterCardGroup>& group) { return group && group->Cards.Contains(row->ID); });
+    return row && row->isEnabled && row->Tier < 4 && !row->IsWildCard() && (!inAGroup || grouped) &&
+           !user->allCards.Any([&](const Ref<CardInfo>& card) { return card->MasterCardID == row->ID; });
+  });
+  for (int id = 801; id <= 803; ++id) {
+    const auto card = New<CardInfo>();
+    card->ID = id;
+    card->MasterCardID = master->ID;
+    card->objectId = Format("family{0}", id);
+    card->Level = 30;
+    card->UpdateBasicInfo();
+    user->allCards.Add(card);
+  }
+  const Ref<CardInfo> first = user->GetCardInfo(801);
+  first->CalcTeamBonus(user);
+  EXPECT_GT(first->attack(), first->GetBaseStat(StatType::Atk)) << "a family that adds to the hero";
+  const std::string face = ToText(first->attack()) + "/" + ToText(first->recover());
+  user->ClearCachedCardInfo();
+  return face;
+}
+
+std::string FaceOf(const Handle<CardViewerSimple>& viewer) {
+  return viewer->marks->attack->GetText() + "/" + viewer->marks->recover->GetText();
+}
+
+// The heroes beside a card menu and in the deck builder read what they bring to a battle, their share counted, as
+// the card menu and the deck's places read it, whatever the last count left on their records.
+TEST_F(DeckScreens, AnOwnHerosFaceBesideTheCardMenuAndInTheBuilderCountsItsShare) {
+  const std::string counted = ShareCountedFace(user);
+  const Ref<MasterCard> master = user->GetCardInfo(801)->GetMasterCard();
+  const auto deck = std::make_shared<List<int>>(user->BattleSetting[0]->CardList);
+  for (const std::shared_ptr<List<int>>& list : {std::shared_ptr<List<int>>(), deck}) {
+    SCOPED_TRACE(list ? "beside a deck" : "without a deck");
+    user->ClearCachedCardInfo();
+    const auto popup = Open<RelativeCardPopup>(
+        "RelativeCardPopup", [&](Handle<RelativeCardPopup> opened) { opened->Apply(user, 0, list, master); });
+    ASSERT_TRUE(popup);
+    const Handle<RelativeCardElt> mine =
+        popup->created.Find([](const auto& element) { return element->IsActive() && element->card->ID == 801; });
+    ASSERT_TRUE(mine);
+    EXPECT_EQ(FaceOf(mine->viewer), counted);
+    popup->Close();
+    Settle();
+  }
+
+  user->ClearCachedCardInfo();
+  const Ref<CardInfo> first = user->GetCardInfo(801);
+  const int slot = static_cast<int>(first->GetJob()) + static_cast<int>(first->GetAtb()) * JOB_COUNT;
+  List<int>& slots = user->BattleSetting[0]->CardList;
+  while (slots.Count() <= slot) slots.Add(BattleSetting::kEmptySlot);
+  slots[slot] = 801;
+  const auto builder = Open<DeckBuilder>("DeckBuilder", [&](Handle<DeckBuilder> opened) { opened->Apply(user, 0); });
+  ASSERT_TRUE(builder);
+  Settle();
+  const auto inventory = builder->cardInvenList->GetAllItems<UIListItemCardInven>().Where(
+      [](const auto& row) { return row->data->ID > 800; });
+  ASSERT_EQ(inventory.Count(), 3);
+  for (const auto& row : inventory) EXPECT_EQ(FaceOf(row->cardViewer), counted) << row->data->ID;
+  const auto placed = builder->startingCards->GetAllItems<UIListItemStartingCard>().Find(
+      [](const auto& row) { return row->data == 801; });
+  ASSERT_TRUE(placed);
+  EXPECT_EQ(FaceOf(placed->cardViewer), counted);
+}
+
+// The heroes of a card's groups, shown from its card menu, read what they bring to a battle, their share counted, as
+// the card menu beneath reads them.
+TEST_F(DeckScreens, AnOwnHerosFaceInItsGroupsCountsItsShare) {
+  const std::string counted = ShareCountedFace(user, true);
+  const Ref<CardInfo> first = user->GetCardInfo(801);
+  const auto popup = Open<CardCollectionPopup>(
+      "CardCollectionPopup", [&](Handle<CardCollectionPopup> opened) { opened->Init(first->MasterCardID, user); });
+  ASSERT_TRUE(popup);
+  Settle();
+  ASSERT_FALSE(popup->createdCardGroups.Empty());
+  for (const Handle<CardGroupCollectionItem>& row : popup->createdCardGroups) {
+    const Handle<CardViewerSimple> face = row->createdCardViewers.Find(
+        [&](const Handle<CardViewerSimple>& viewer) { return viewer->ci && viewer->ci->ID == 801; });
+    ASSERT_TRUE(face) << row->GetInfo()->GetName();
+    EXPECT_EQ(FaceOf(face), counted) << row->GetInfo()->GetName();
+    user->ClearCachedCardInfo();
+    row->UpdateCardInfo(first, user);
+    EXPECT_EQ(FaceOf(face), counted) << "shown again after a change, " << row->GetInfo()->GetName();
+  }
 }
 
 }  // namespace
