@@ -7,11 +7,15 @@
 #include "battle/model/card_info_in_battle.h"
 #include "battle/view/scene/game_view.h"
 #include "data/player/user_info.h"
+#include "features/online/pvp/pvp_loading.h"
 #include "features/online/pvp/pvp_result.h"
 #include "features/online/pvp/pvp_scene.h"
 #include "features/online/pvp/sparring/online_user_viewer.h"
 #include "features/online/pvp/sparring/pvp_training_page.h"
 #include "platform/scene/scene.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/sprite.h"
+#include "ui/widgets/cards/card_viewer_simple.h"
 #include "ui/widgets/decks/battle_setting_selector.h"
 
 namespace {
@@ -43,6 +47,26 @@ TEST_F(PvPRoad, ASparringPartnerTakesTheChallengeAndTheFriendlyMatchIsPlayedToIt
   Tap("user-Bot-Bramble/challenge");
   driver->WaitFor("challenging");
   Shot("pvp-training-challenging");
+  // The versus shows a player's card only once it is filled: never a blank card while the room gathers its seeds,
+  // and each level badge keeps the look the scene gave it.
+  int blank = 0;  // frames that showed a player's card or name line with no one in it
+  driver->WaitUntil(
+      [&blank] {
+        const auto loading = Scenes::Find<PvPLoading>();
+        if (!loading) return false;
+        for (const auto& viewer : loading->userViewers) {
+          const bool shown = viewer->nickname->IsActiveInScene() || viewer->cardViewer->IsActiveInScene();
+          blank += shown && viewer->nickname->GetText().empty();
+        }
+        return loading->VSEff->IsActiveInScene();
+      },
+      "the versus");
+  EXPECT_EQ(blank, 0) << "a blank player's card was shown";
+  for (const auto& viewer : Scenes::Find<PvPLoading>()->userViewers) {
+    EXPECT_FALSE(viewer->nickname->GetText().empty());
+    EXPECT_EQ(viewer->levelBG->SpriteName(), "new_social_btn_replay") << viewer->nickname->GetText();
+  }
+  Shot("pvp-training-versus");
   Handle<GameView> mine;
   driver->WaitUntil(
       [&mine] {
