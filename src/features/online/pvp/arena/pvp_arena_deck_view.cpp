@@ -81,7 +81,7 @@ void PvPArenaPage::CreateDeck(const Ref<UserInfo>& model) {
 
 void PvPArenaPage::ShowCardInfo(bool pressed, const Handle<CardViewerSimple>& view) {
   if (!father || !view) return;
-  if (pressed && !InSelectMode()) {
+  if (pressed) {
     father->Send(EPopupMsg::ShowCardInfoBox, {view->ci, view->GetNode()->WorldPosition()});
   } else {
     father->Send(EPopupMsg::HideCardInfoBox);
