@@ -169,13 +169,12 @@ Routine GuildBattleMapCamera::StartAnimation(Handle<GuildBattleTile> start) {
 
 bool GuildBattleMapCamera::OnWheel(float notches) {
   if (!TakesInput()) return true;
-  if (notches != 0) ZoomByUser(notches * kWheelStep, true);
+  // The wheel's amount is the zoom's change itself: a whole notch goes the whole way.
+  if (notches != 0) ZoomByUser(notches, true);
   return true;
 }
 
 void GuildBattleMapCamera::OnFrame() {
   if (!TakesInput() || Input::TouchCount() != 2) return;
-  const float pinch = Input::Pinch();
-  if (pinch == 1) return;
-  ZoomByUser(std::log2(pinch) * kPinchStep, true);
+  ZoomByUser(Input::Spread() * kPinchPerPixel, true);
 }

@@ -16,8 +16,7 @@ class GuildBattleMapCamera : public Component, public PointerListener {
   static constexpr float kZoomMin = 0.2f;  // farthest
   static constexpr float kZoomMax = 0.5f;  // closest, and where a move to a tile ends
   static constexpr float kMoveStrength = 10;
-  static constexpr float kWheelStep = 0.05f;  // zoom per notch of the wheel
-  static constexpr float kPinchStep = 0.5f;   // zoom per doubling of the fingers' spread
+  static constexpr float kPinchPerPixel = 0.001f;  // zoom per screen pixel the two fingers move apart
 
   Handle<GuildBattle> screen;  // [optional] found among the parents when not set
   Handle<ScrollView> scrollView;

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr float kPinchPerNotch = 1.1f;
-
 using Components = List<Handle<Component>>;
 
 template <class Listener>
@@ -52,7 +50,7 @@ struct InputSystem : EngineSystem {
   // What holds for one frame only.
   struct Frame {
     Vec2 delta;
-    float pinch = 1;
+    float spread = 0;  // screen pixels
     bool went_down = false, went_up = false, back = false;
   };
   struct Press {
@@ -122,7 +120,7 @@ struct InputSystem : EngineSystem {
   }
 
   void Spread(float before, float after) {
-    if (enabled && before > 1 && after > 1) frame.pinch *= after / before;
+    if (enabled) frame.spread += after - before;
   }
 
   void BeginPress() {
@@ -163,9 +161,7 @@ struct InputSystem : EngineSystem {
   void Wheel(float notches) {
     if (!enabled) return;
     const Handle<Node> node = FindPointerHit(position).node;
-    if (!OfferUpwards(node ? node : fall_through, &PointerListener::OnWheel, notches)) {
-      frame.pinch *= std::pow(kPinchPerNotch, notches);
-    }
+    OfferUpwards(node ? node : fall_through, &PointerListener::OnWheel, notches);
   }
 
   void KeyDown(Key key) {
@@ -188,7 +184,7 @@ bool IsDown() { return State().down && State().enabled; }
 bool WentDown() { return State().frame.went_down; }
 bool WentUp() { return State().frame.went_up; }
 int TouchCount() { return IsDown() ? 1 + State().second_finger.has_value() : 0; }
-float Pinch() { return State().frame.pinch; }
+float Spread() { return State().frame.spread; }
 bool BackPressed() { return State().frame.back; }
 
 Handle<Node> Pressed() { return State().pressed; }

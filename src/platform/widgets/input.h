@@ -54,8 +54,8 @@ bool IsDown();
 bool WentDown();  // in this frame
 bool WentUp();
 int TouchCount();
-// By how much two fingers or the wheel spread the picture in this frame; 1 for not at all.
-float Pinch();
+// By how many screen pixels two fingers moved apart in this frame; less than 0 as they close, 0 for not at all.
+float Spread();
 bool BackPressed();  // in this frame
 
 Handle<Node> Pressed();

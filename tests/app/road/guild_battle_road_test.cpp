@@ -490,13 +490,20 @@ TEST_F(GuildBattleRoad, TheMapIsDraggedZoomedAndSteeredByItsMinimapAndItsArrows)
   const Vec2 dragged = camera->MapPointAtCentre();
   EXPECT_GT(std::abs(dragged.x - before.x) + std::abs(dragged.y - before.y), 50) << "the drag moved the view";
 
-  // The wheel over the map zooms out, the map's middle staying put.
-  const float zoom = camera->curZoomScale;
+  // The wheel over the map zooms out, the map's middle staying put: its amount is the zoom's change, so that two
+  // notches go the whole way. Two fingers zoom by the pixels they move apart, a thousandth a pixel.
   driver->Grab("GuildBattle/map");
   Input::InjectWheel(-2);
   driver->Wait(0.3f);
+  EXPECT_FLOAT_EQ(camera->curZoomScale, GuildBattleMapCamera::kZoomMin);
+  const Vec2 finger = Input::Position();
+  Input::InjectSecondFinger(finger + Vec2{100, 0}, true);
+  driver->Wait(0.1f);
+  Input::InjectSecondFinger(finger + Vec2{200, 0}, true);
+  driver->Wait(0.1f);
+  EXPECT_NEAR(camera->curZoomScale, GuildBattleMapCamera::kZoomMin + 0.1f, 1e-4f);
+  Input::InjectSecondFinger(finger + Vec2{200, 0}, false);
   driver->LetGo();
-  EXPECT_LT(camera->curZoomScale, zoom);
   Shot("guild-battle-zoomed-out");
 
   // A touch on the minimap's middle brings the view to the map's middle, where the boss waits.

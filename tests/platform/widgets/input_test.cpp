@@ -77,19 +77,22 @@ TEST_F(InputTest, WhatMissesTheWidgetsGoesToTheWorldAndThenFallsThrough) {
   EXPECT_EQ(Input::Selected(), Input::FallThrough());
 }
 
-TEST_F(InputTest, TwoFingersAndTheWheelPinch) {
+// Two fingers report how far they moved apart in a frame, in the screen's pixels; the wheel spreads nothing.
+TEST_F(InputTest, TwoFingersSpreadByTheChangeOfTheirDistance) {
   Show("");
   Point({-50, 0}, true);
   Input::InjectSecondFinger(OnScreen({50, 0}), true);
   Input::InjectSecondFinger(OnScreen({150, 0}), true);
   engine.Step();
-  EXPECT_FLOAT_EQ(Input::Pinch(), 2);
+  EXPECT_FLOAT_EQ(Input::Spread(), OnScreen({150, 0}).x - OnScreen({50, 0}).x);
+  EXPECT_GT(Input::Spread(), 0);
   EXPECT_EQ(Input::TouchCount(), 2);
+  Input::InjectSecondFinger(OnScreen({0, 0}), true);
+  engine.Step();
+  EXPECT_FLOAT_EQ(Input::Spread(), OnScreen({-50, 0}).x - OnScreen({100, 0}).x) << "closing";
   Input::InjectWheel(-1);
   engine.Step();
-  EXPECT_LT(Input::Pinch(), 1);
-  engine.Step();
-  EXPECT_EQ(Input::Pinch(), 1);
+  EXPECT_EQ(Input::Spread(), 0);
 }
 
 TEST_F(InputTest, AHandlerMayDestroyItsSceneAndNothingIsLeftBehind) {
