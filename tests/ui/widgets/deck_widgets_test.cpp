@@ -1,7 +1,10 @@
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_model.h"
+#include "battle/model/battle_user.h"
 #include "core/util.h"
 #include "data/master/const_value.h"
+#include "data/master/extra_ability.h"
+#include "data/master/master_equipment.h"
 #include "data/master/master_guild_skill.h"
 #include "data/master/master_records.h"
 #include "data/player/guild_info.h"
@@ -305,6 +308,50 @@ TEST_F(DeckWidgets, AThirdRingAsksWhichToReplace) {
   EXPECT_EQ(viewer->equipppedItems[5]->GetNode()->Parent(), viewer->equipRoot);
   viewer->EndFocus();
   EXPECT_EQ(viewer->equipppedItems[6]->GetNode()->Parent(), viewer->equipRoot);
+}
+
+// A slot empty when the viewer was filled answers a tap once the editor has put a piece in it, as the others do.
+TEST_F(DeckWidgets, ASlotFilledInTheEditorAnswersATap) {
+  Deck()->EquippedItems[0] = "";
+  const auto viewer = Show<UserEquipViewer>(R"(<Use template="Equipment/Viewer"/>)");
+  List<std::string> tapped;
+  const auto tap = [&](const Ref<EquipmentInfo>& item) { tapped.Add(item->objectId); };
+  viewer->Apply(user, Deck(), user->GetEquips(Deck()->EquippedItems), tap, true, true, false);
+  ASSERT_FALSE(viewer->equipppedItems[0]->GetData()) << "the staff's slot starts empty";
+  const Ref<EquipmentInfo> staff = Own(0);
+  viewer->OnEquip(staff->objectId, 0, true);
+  engine->StepFor(0.3f);
+  ASSERT_EQ(viewer->equipppedItems[0]->GetObjID(), staff->objectId);
+  viewer->equipppedItems[0]->OnClick();
+  EXPECT_EQ(tapped, List<std::string>{staff->objectId});
+}
+
+// The equipment's share and the battle's total of a ratio are summed in different orders; what that leaves behind is
+// no bonus from elsewhere, and the row does not show one.
+TEST_F(DeckWidgets, AStatSummedInAnotherOrderShowsNoBonusFromElsewhere) {
+  const Ref<MasterEquipment> master = FindByID(MasterTable::Instance().MasterEquipment, 0);
+  const List<Ref<EquipAbility>> kept = master->Abilities;
+  const Ref<SetEquipInfo> keptSet = master->SetEquipInfo;
+  master->Abilities.Clear();
+  for (const double share : {0.1, 0.2}) {
+    const auto ability = New<EquipAbility>();
+    ability->Magic = "IncreaseAtkRatio";
+    ability->Param1 = share;
+    master->Abilities.Add(ability);
+  }
+  master->SetEquipInfo = nullptr;
+  const auto battleUser = New<BattleUser>();
+  for (int i = 0; i < 8; ++i) battleUser->BaseMultiplier.Add(1);
+  battleUser->AtkRatio = 0.3;
+  const auto viewer = Show<UserEquipViewer>(R"(<Use template="Equipment/Viewer"/>)");
+  viewer->Apply(battleUser, {Own(0)}, {}, true);
+  master->Abilities = kept;
+  master->SetEquipInfo = keptSet;
+  ASSERT_NE(viewer->oriData["IncreaseAtkRatio"], 0.3) << "the two sums differ in their last place";
+  const Handle<EquipStatViewer> attack = viewer->stat.Find([](const Handle<EquipStatViewer>& row) {
+    return row->equipStatType == EquipStatViewer::StatType::IncreaseAtkRatio;
+  });
+  EXPECT_EQ(attack->value->text->color, ViewColor::kWhite);
 }
 
 TEST_F(DeckWidgets, RuneBoardExplainsTheCombinationOrElseTheRunes) {
