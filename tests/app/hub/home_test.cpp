@@ -475,6 +475,9 @@ TEST_F(ScreenTest, TheProfileShowsTheAttacksDamageAndHealingThatBattlesCounted) 
   EXPECT_EQ(shown.GetOr(TotalAttackCount), "3");
   EXPECT_EQ(shown.GetOr(TotalDamage), "1,545");
   EXPECT_EQ(shown.GetOr(TotalHeal), "25");
+  // A figure that no feat counts reads 0, not the smallest number there is.
+  const Handle<ProfileInfoViewer> row = profile->GetAllInChildren<ProfileInfoViewer>(Search::WithInactive).First();
+  EXPECT_EQ(row->GetValueFromAchievement("NoFeatCountsThis"), 0);
 }
 
 // The day and time of joining are the stored moment in the device's own zone, and read the same however long ago the
