@@ -289,6 +289,7 @@ void CardMenu::ShowCardDetail() {
     if (transcendenceMenu->IsOpen()) transcendenceMenu->OnClose();
   }
   blocker->SetActive(false);
+  ShowIfBound(cardButtons, true);
   // The cover is the enchanting state's: a presentation that plays on behind the details keeps it until it ends.
   enchantingBlocker->SetActive(enchanting);
   if (const auto viewer = GetSelectedCardViewer()) viewer->SetSort("Default", ScenePopupController::kUnchanged);

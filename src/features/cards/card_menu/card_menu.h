@@ -95,6 +95,7 @@ class CardMenu : public CardMenuBase, public ISkillBoxMenu {
   Handle<Node> notHaveCard;   // [optional]
   Handle<LayoutContainer> rightButtonGrid;
   Handle<LayoutContainer> leftButtonGrid;
+  Handle<Node> cardButtons;  // [optional] both button rows, put away while the enchant or evolve page stands over them
   Handle<Node> relativeCardBtn;
   Handle<Node> collectionBtn;
   Handle<Node> enchantGroup;

@@ -41,6 +41,8 @@ void CardMenu::ShowEnchantMenu() {
   enchantMenu->Apply(card, user);
   enchantMenu->OnOpen();
   blocker->SetActive(true);
+  // The page stands over the card's buttons, which would show beside and above it.
+  ShowIfBound(cardButtons, false);
 }
 
 void CardMenu::ShowEvolveMenu() {
@@ -48,6 +50,7 @@ void CardMenu::ShowEvolveMenu() {
   if (!card || !OpenEvolvePage(card, GetSelectedCardViewer(), selectedItem->newblink, evolveMenu, user)) return;
   LendTrPiecesToEvolvePage();
   blocker->SetActive(true);
+  ShowIfBound(cardButtons, false);
 }
 
 void CardMenu::LendTrPiecesToEvolvePage() {

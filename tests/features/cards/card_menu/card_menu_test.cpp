@@ -23,8 +23,11 @@
 #include "platform/device/preferences.h"
 #include "platform/render/screen.h"
 #include "platform/render/text/markup.h"
+#include "platform/scene/front_end.h"
 #include "platform/scene/scene.h"
+#include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/layouts.h"
 #include "platform/widgets/panel.h"
 #include "ui/framework/boxes/popup_boxes.h"
 #include "ui/framework/parts/combo_box.h"
@@ -1125,3 +1128,51 @@ TEST_F(CardMenuTest, AHeroOpenedFromTheCardBookCountsItsFamilysShareFromTheStart
   Settle();
   EXPECT_EQ(panel(), opened);
 }
+
+namespace {
+
+// The growth pages stand over the card's buttons: no button shows half under a page with a sliver beside or above
+// it, for a grown hero's row of buttons, and all of them are back with the card's details.
+TEST_F(CardMenuTest, AGrowthPageLeavesNoSliverOfTheCardsButtonsBesideIt) {
+  const Ref<CardInfo> hero = Owned(9100, kDameCinder, 50, 3);
+  user->allCards.Add(hero);
+  const auto menu = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, hero, anchor, 0); });
+  ASSERT_TRUE(menu);
+  Settle();
+  const auto seenOf = [&](const Handle<Node>& root) {
+    std::optional<Rect> all;
+    for (const SeenWidget& each : frontEnd->VisibleWidgets())
+      if (each.node && each.node->IsInside(root)) all = all ? all->Union(each.place) : each.place;
+    return all.value_or(Rect{});
+  };
+  // The card's buttons in sight, each with its place.
+  const auto buttons = [&] {
+    List<std::pair<std::string, Rect>> shown;
+    for (const SeenWidget& each : frontEnd->VisibleWidgets()) {
+      const bool inRows = each.node && (each.node->IsInside(menu->leftButtonGrid->GetNode()) ||
+                                        each.node->IsInside(menu->rightButtonGrid->GetNode()));
+      if (inRows && each.node->Get<Button>()) shown.Add({each.node->Name(), each.place});
+    }
+    return shown;
+  };
+  const int onDetails = buttons().Count();
+  EXPECT_GT(onDetails, 2);
+  for (const std::string page : {"Enchant", "Evolve"}) {
+    SCOPED_TRACE(page);
+    page == "Enchant" ? menu->ShowEnchantMenu() : menu->ShowEvolveMenu();
+    Settle();
+    const Handle<Node> face = menu->GetNode()->FindDeep(page == "Enchant" ? "enchantFace" : "evolveFace");
+    ASSERT_TRUE(face && face->IsActiveInScene());
+    const Rect pageRect = seenOf(face);
+    for (const auto& [name, place] : buttons()) {
+      const Rect under = place.Intersection(pageRect);
+      EXPECT_TRUE(under.IsEmpty() || under == place) << name << " shows a sliver beside the page";
+    }
+    Shot("card-menu-" + Text::ToLower(page) + "-page");
+    menu->ShowCardDetail();
+    Settle();
+    EXPECT_EQ(buttons().Count(), onDetails) << "the buttons are back with the details";
+  }
+}
+
+}  // namespace
