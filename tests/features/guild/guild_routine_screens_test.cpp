@@ -70,6 +70,14 @@ TEST_F(GuildRoutineScreens, EachDonationIsMadeOnceADayAndCashIsAskedFirst) {
   EXPECT_FALSE(rows[0]->goldBtn->IsInteractable());
   EXPECT_TRUE(rows[0]->timer->GetText().starts_with("11:59:"))
       << rows[0]->timer->GetText() << ": to the next server day";
+  // The used option keeps its button and price in sight, unusable, with the time to the next day beside them.
+  const auto place = [&](const NodeLike& thing) { return Widget::BoundsOf(thing, popup).value_or(Rect{}); };
+  EXPECT_TRUE(rows[0]->goldBtn->IsActiveInScene());
+  EXPECT_EQ(rows[0]->goldPrice->GetText(), ToText(rows[0]->data->CurrencyValue));
+  EXPECT_GT(place(rows[0]->goldPrice).width, 0);
+  EXPECT_FALSE(place(rows[0]->goldBtn).Overlaps(place(rows[0]->cooltimeRoot)));
+  const Rect row = place(rows[0]);
+  EXPECT_EQ(row.Intersection(place(rows[0]->cooltimeRoot)), place(rows[0]->cooltimeRoot)) << "within its row";
   EXPECT_FALSE(rows[1]->cooltimeRoot->IsActive());
   EXPECT_TRUE(rows[2]->cashBtn->IsActive());
   EXPECT_FALSE(rows[2]->goldBtn->IsActive());
