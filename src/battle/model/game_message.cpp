@@ -9,21 +9,8 @@ constexpr MessageKey kRuleValueNames[GameMessage::kRuleValues] = {
     "Damage", "RealDamage", "DamageOnHealth", "RealRecover", "DamageType",       "Atb",
     "MonID",  "IsDodge",    "Missed",         "Dodge",       "DamagedByMonster",
 };
-
-// Agrees with kRuleValueNames (a test sets each by its name). Most keys differ from every name in length.
-bool NamesRuleValue(std::string_view key) {
-  switch (key.size()) {
-    case 3: return key == "Atb";
-    case 5: return key == "MonID" || key == "Dodge";
-    case 6: return key == "Damage" || key == "Missed";
-    case 7: return key == "IsDodge";
-    case 10: return key == "RealDamage" || key == "DamageType";
-    case 11: return key == "RealRecover";
-    case 14: return key == "DamageOnHealth";
-    case 16: return key == "DamagedByMonster";
-    default: return false;
-  }
-}
+static_assert(std::ranges::all_of(kRuleValueNames, &MessageKey::NamesRuleValue),
+              "RuleValue's names and MessageKey::IsRuleName agree");
 
 // Atomic because the server replays battles on several threads.
 std::atomic<int> IDMaker{0};
@@ -123,7 +110,7 @@ void GameMessage::Put(const MessageKey& key, Value value) { Params.Set(key, std:
 Ref<GameMessage> GameMessage::Set(const MessageKey& key, Value value) {
   if (!shown_) return this;
   // Set by its name, a value that the rules read would be lost in every replay that no screen watches.
-  if (NamesRuleValue(key.Text())) {
+  if (key.NamesRuleValue()) {
     throw ArgumentError(Format("\"{0}\" is read by the rules: set it as RuleValue::{0}", key.Text()));
   }
   Params.Set(key, std::move(value));

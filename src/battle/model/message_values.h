@@ -16,13 +16,17 @@
 class MessageKey {  // [no-reflect]
  public:
   template <size_t N>
-  consteval MessageKey(const char (&text)[N]) : text_(text, N - 1), hash_(HashOf(text_)), lasting_(true) {}
+  consteval MessageKey(const char (&text)[N])
+      : text_(text, N - 1), hash_(HashOf(text_)), lasting_(true), ruleName_(IsRuleName(text_)) {}
   // A text that may not outlive the call: a message that keeps the value keeps a lasting copy of the name.
-  explicit MessageKey(std::string_view text) : text_(text), hash_(HashOf(text)) {}
+  explicit MessageKey(std::string_view text) : text_(text), hash_(HashOf(text)), ruleName_(IsRuleName(text)) {}
   explicit MessageKey(const std::string& text) : MessageKey(std::string_view(text)) {}
 
   std::string_view Text() const { return text_; }
   uint32_t Hash() const { return hash_; }
+  // Whether it is the name of a value that the rules read back (`RuleValue`), which a message takes only under its
+  // RuleValue. Told as the name is made: for a name written in the code, as the program is compiled.
+  constexpr bool NamesRuleValue() const { return ruleName_; }
   // The same name, whose text lasts as long as the program (names are few, and each is kept once).
   MessageKey Lasting() const { return lasting_ ? *this : Kept(); }
 
@@ -37,12 +41,28 @@ class MessageKey {  // [no-reflect]
     return hash;
   }
 
+  // Agrees with the names of RuleValue (asserted where they are listed). Most keys differ from every name in length.
+  static constexpr bool IsRuleName(std::string_view key) {
+    switch (key.size()) {
+      case 3: return key == "Atb";
+      case 5: return key == "MonID" || key == "Dodge";
+      case 6: return key == "Damage" || key == "Missed";
+      case 7: return key == "IsDodge";
+      case 10: return key == "RealDamage" || key == "DamageType";
+      case 11: return key == "RealRecover";
+      case 14: return key == "DamageOnHealth";
+      case 16: return key == "DamagedByMonster";
+      default: return false;
+    }
+  }
+
  private:
   MessageKey Kept() const;
 
   std::string_view text_;
   uint32_t hash_ = 0;
   bool lasting_ = false;
+  bool ruleName_ = false;
 };
 
 // The values that a message shows, in the order they were first set. Keys are compared by their hash and length
