@@ -14,6 +14,7 @@
 #include "data/player/guild_info.h"
 #include "data/player/user_base.h"
 #include "data/player/user_info.h"
+#include "features/meta/social/chat/chat_rows.h"
 
 // The hub's way into the guild's room: the address and a pass from the backend, the guild lobby that names the room,
 // and the room itself, whose log lines keep the player's copy of the guild up to date.
@@ -160,6 +161,12 @@ void LiveHubRooms::OnConnectedGuildRoom(const Ref<JoinedRoom>& room) {
     const Ref<LiveHubRooms> rooms = self.Lock();
     const Handle<MainMenu> hub = Hub();
     if (rooms && hub && rooms->IsOwnGuildRoom()) hub->OnGuildQuestInfo(Util::RecordFrom<GuildQuestInfoChange>(body));
+  });
+  // A line that the guild's room would not keep (a silence, or a member no longer): the speaker is told why, in the
+  // words of the world chat's refusal, as the line has already left the field.
+  room->OnMessage("ChatRefused", [](const Value& body) {
+    const Handle<MainMenu> hub = Hub();
+    if (hub) hub->Toast(ChatText::Refusal(body.ToString(), hub->user ? hub->user->ChatSilence : DateTime()), -50);
   });
   const Weak<JoinedRoom> weakRoom = room;
   room->onLeave = [weakRoom](int code) {

@@ -28,11 +28,13 @@
 #include "features/guild/guild_quest_viewer.h"
 #include "features/guild/guild_rank_menu.h"
 #include "features/meta/quests/diary_menu.h"
+#include "features/meta/social/chat/chat_rows.h"
 #include "features/modes/lab/masters_lab_menu.h"
 #include "platform/device/child_process.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
+#include "ui/framework/boxes/noti_popup_view.h"
 #include "ui/widgets/decks/user_stat_viewer.h"
 
 // A player who has come far enough founds a guild in the guild hall, gives it a notice, a greeting and another
@@ -270,6 +272,38 @@ wait 3
   EXPECT_EQ(log[1]->Msg.GetOr("Msg"), Value("Welcome, Ash"));
   EXPECT_EQ(log[2]->Msg.GetOr("Msg"), Value("Evening, all"));
   ExpectNoNotYet("the guild's chat");
+}
+
+// A member whom the chat has silenced still finds the home's field open, but the guild's room keeps no line of theirs:
+// the game says so, with the silence's time left, and the log stays as it was.
+TEST_F(GuildRoad, ASilencedMembersLineIsRefusedInWordsThatNameTheTimeLeft) {
+  FoundGuild("Quiet Lamp", 100,
+             [](Dict& profile) { profile.Set("ChatSilence", DateTime::UtcNow() + TimeSpan::FromHours(2)); });
+  driver->WaitUntil([] { return HubRooms::Get() && HubRooms::Get()->IsGuildRoomJoined(); }, "the guild's room");
+  OpenHome();
+  CheckIn();
+  const auto said = [] {
+    return Player()->GuildInfo->Logs.Any(
+        [](const Ref<ChatInfo>& line) { return line->Msg.GetOr("Msg") == Value("Anyone awake?"); });
+  };
+  Tap("chatInput");
+  driver->Type("Anyone awake?");
+  Tap("send");
+  const auto toast = [] {
+    const Handle<NotiPopupView> shown = MainMenu::Instance->toast;
+    return shown && shown->IsActive() && shown->label ? shown->label->GetText() : std::string();
+  };
+  // The toast counts down by the second: either of two neighbouring seconds is the same words.
+  const auto refusal = [&] {
+    const DateTime ends = Player()->ChatSilence;
+    return toast() == ChatText::Refusal("MSG_CHAT_SILENCE", ends) ||
+           toast() == ChatText::Refusal("MSG_CHAT_SILENCE", ends + TimeSpan::FromSeconds(1));
+  };
+  driver->WaitUntil(refusal, "the refusal's toast");
+  Shot("guild-silenced-line");
+  driver->Wait(1);
+  EXPECT_FALSE(said()) << "the room kept a silenced line";
+  ExpectNoNotYet("the guild's home");
 }
 
 // A member's day: the check-in with the video's larger reward, a donation, the supply of the period and a purchase in
