@@ -416,15 +416,23 @@ TEST_F(HubTest, TheTableShowsWhileTheHomeIsOpenAndBackClosesTheProfileFirst) {
   engine->StepFor(0.5f);
   Shot("hub-profile");
   EXPECT_EQ(hub->topbar->GetAllInChildren<ProfileInfoViewer>()[10]->value->GetText(), "1");
-  // The dimming beside the panel only holds the hub back; the arrow under the panel puts it away.
-  const Vec2 corner{4, 150};  // beside the arrow, above the home's row of buttons
-  const Handle<Node> dimming = frontEnd->HitTest(corner);
-  ASSERT_TRUE(dimming && dimming->Name() == "blocker") << (dimming ? dimming->Path() : "nothing");
-  frontEnd->InjectPointer(corner, true);
-  engine->StepFor(0.05f);
-  frontEnd->InjectPointer(corner, false);
-  engine->StepFor(0.5f);
-  EXPECT_TRUE(hub->topbar->userProfileViewer->slidePanel->IsOpen()) << "a tap beside the panel leaves it";
+  // The dimming behind the panel, the bottom bar's buttons included, only holds the hub back; the arrow under the
+  // panel puts it away.
+  Vec2 mapButton;
+  const List<SeenWidget> seen = frontEnd->VisibleWidgets();
+  for (const SeenWidget& widget : seen.Items()) {
+    if (widget.node->Name() == "mapBtn") mapButton = widget.place.Center();
+  }
+  for (const Vec2 behind : {Vec2{4, 150}, mapButton}) {  // beside the arrow, and on the bottom bar
+    const Handle<Node> dimming = frontEnd->HitTest(behind);
+    ASSERT_TRUE(dimming && dimming->Name() == "blocker") << (dimming ? dimming->Path() : "nothing");
+    frontEnd->InjectPointer(behind, true);
+    engine->StepFor(0.05f);
+    frontEnd->InjectPointer(behind, false);
+    engine->StepFor(0.5f);
+    EXPECT_TRUE(hub->topbar->userProfileViewer->slidePanel->IsOpen()) << "a tap behind the panel leaves it";
+    EXPECT_TRUE(hub->myHome->IsActive()) << "and the home under it";
+  }
   driver->Tap("closeProfile");
   engine->StepFor(0.5f);
   EXPECT_FALSE(hub->topbar->userProfileViewer->slidePanel->IsOpen());
