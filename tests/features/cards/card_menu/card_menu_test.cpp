@@ -22,6 +22,7 @@
 #include "features/cards/myth/myth_card_menu.h"
 #include "platform/device/preferences.h"
 #include "platform/render/screen.h"
+#include "platform/render/text/font.h"
 #include "platform/render/text/markup.h"
 #include "platform/scene/front_end.h"
 #include "platform/scene/scene.h"
@@ -29,6 +30,7 @@
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
 #include "platform/widgets/panel.h"
+#include "platform/widgets/sprite.h"
 #include "ui/framework/boxes/popup_boxes.h"
 #include "ui/framework/parts/combo_box.h"
 #include "ui/screen_fixture.h"
@@ -1100,6 +1102,96 @@ TEST_F(CardMenuTest, LeavingTheEnchantPageTakesThePreviewsColourOffALevelThatDid
   driver->Back();
   Settle();
   EXPECT_EQ(level->GetText(), own);
+}
+
+// A growth step's comparison names each of its lines beside it: the level by "Lv", then attack, health and recovery by
+// their stat marks, in the order the lines come; and a hero's largest figures stand whole at their size, each column
+// clear of the others. So on the enchant page's preview, the breakthrough's feeding preview and the result box.
+TEST_F(CardMenuTest, AGrowthComparisonNamesEachOfItsLinesBesideItAndKeepsLargeFiguresWhole) {
+  const auto expectNamed = [](const Handle<CardUpgradeResult>& shown, const std::string& where) {
+    ASSERT_TRUE(shown->GetNode()->IsActiveInScene()) << where;
+    const Handle<Node> names = shown->GetNode()->FindDeep("statNames");
+    ASSERT_TRUE(names) << where;
+    ASSERT_EQ(names->ChildCount(), 4) << where;
+    ASSERT_TRUE(names->Child(0)->Get<Label>()) << where;
+    EXPECT_EQ(names->Child(0)->Get<Label>()->GetText(), "Lv") << where;
+    const List<std::string> marks{"main_stat_1", "main_stat_3", "main_stat_2"};  // attack, health, recovery
+    for (int i = 1; i < 4; ++i) {
+      ASSERT_TRUE(names->Child(i)->Get<Sprite>()) << where << ", line " << i;
+      EXPECT_EQ(names->Child(i)->Get<Sprite>()->SpriteName(), marks[i - 1]) << where << ", line " << i;
+    }
+    const Handle<Node> space = shown->oldStat->GetNode()->Parent();
+    const auto words = [&](const Handle<Label>& label) {
+      const Rect box = label->LocalRect(), printed = label->PrintedRect(), at = label->BoundsIn(space);
+      return Rect{at.x + printed.x - box.x, at.y + printed.y - box.y, printed.width, printed.height};
+    };
+    for (const Handle<Label>& column : {shown->oldStat, shown->newStat, shown->diffStat}) {
+      EXPECT_FALSE(column->IsTruncated()) << where << ": " << column->GetText();
+      EXPECT_EQ(column->PrintedFontSize(), column->fontSize) << where << ": " << column->GetText();
+    }
+    const Handle<Label> olds = shown->oldStat;
+    const float pitch = Font::kLineHeight * olds->fontSize + olds->spacingY;
+    const Rect oldWords = words(olds);
+    ASSERT_NEAR(oldWords.height, 4 * pitch - olds->spacingY, 1) << where << ": four lines";
+    for (int i = 0; i < 4; ++i) {
+      const Rect mark = Widget::On(*names->Child(i))->BoundsIn(space);
+      const float line = oldWords.Top() - i * pitch - Font::kLineHeight * olds->fontSize / 2;
+      EXPECT_NEAR(mark.Center().y, line, 2.5f) << where << ", line " << i;
+      EXPECT_LT(mark.Right(), oldWords.Left()) << where << ", line " << i << " named left of its figures";
+    }
+    const Rect plate = Widget::On(*space)->BoundsIn(space).Grown(0.5f, 0.5f);
+    const List<Rect> columns{*Widget::BoundsOf(names, space), oldWords, words(shown->newStat), words(shown->diffStat)};
+    for (int i = 0; i < columns.Count(); ++i) {
+      EXPECT_TRUE(plate.Contains({columns[i].Left(), columns[i].Bottom()}) &&
+                  plate.Contains({columns[i].Right(), columns[i].Top()}))
+          << where << ", column " << i << " within its plate";
+      for (int j = i + 1; j < columns.Count(); ++j)
+        EXPECT_FALSE(columns[i].Overlaps(columns[j])) << where << ", columns " << i << " and " << j;
+    }
+  };
+
+  // The strongest hero of the card menu, from its first level to its last.
+  const auto topHealth = [](const Ref<MasterCard>& card) {
+    return card->GetHealth(card->LvLimit.Last(), card->LvLimit.Count() - 1);
+  };
+  Ref<MasterCard> strongest;
+  for (const Ref<MasterCard>& card : MasterTable::Instance().MasterCard) {
+    if (!card || card->LvLimit.Empty() || card->Tier >= MYTH_TIER) continue;  // myth heroes have their own menu
+    if (!strongest || topHealth(card) > topHealth(strongest)) strongest = card;
+  }
+  ASSERT_TRUE(strongest);
+  const Ref<CardInfo> hero = Owned(950, strongest->ID, 1, 0);
+  const Ref<CardInfo> grown = Owned(950, strongest->ID, strongest->LvLimit.Last(), strongest->LvLimit.Count() - 1);
+  hero->BTLevel = grown->BTLevel = 6;
+  grown->BTAddLevel = 30;
+  user->allCards.Add(hero);
+
+  const auto menu = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, hero, anchor, 0); });
+  driver->Tap("enchant");
+  Settle();
+  menu->enchantMenu->enchantPreview->Show("TITLE_ENCHANT_PREVIEW", hero, grown);
+  Settle();
+  expectNamed(menu->enchantMenu->enchantPreview, "the enchant's preview");
+  Shot("card-menu-enchant-preview-large");
+  menu->upgradeResult->Show("ENCHANT_RESULT_TITLE", hero, grown);
+  Settle();
+  expectNamed(menu->upgradeResult, "the enchant's result");
+  Shot("card-menu-enchant-result-large");
+  menu->upgradeResult->Hide();
+  menu->Close();
+  Settle();
+
+  const auto bt = Open<CardBTMenu>("CardBTMenu", [&](Handle<CardBTMenu> s) { s->Open(user, hero, 0, {}); });
+  driver->Tap("levelUp");
+  Settle();
+  bt->btLevelUpMenu->enchantPreview->Show_BTAddLevel("LABEL_BRAKETHROUGH_STAT", hero, grown);
+  Settle();
+  expectNamed(bt->btLevelUpMenu->enchantPreview, "the feeding's preview");
+  Shot("breakthrough-feed-preview-large");
+  bt->upgradeResult->Show_BTAddLevel("LABEL_BRAKETHROUGH_STAT", hero, grown);
+  Settle();
+  expectNamed(bt->upgradeResult, "the feeding's result");
+  Shot("breakthrough-feed-result-large");
 }
 
 // A hero opened from the card book, whose records carry no family's share, reads on the panel what it brings to a
