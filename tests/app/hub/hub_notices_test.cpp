@@ -139,6 +139,33 @@ TEST_F(HubTest, TheTablesCardShowsTheTeamMatesShareAsItsMenuDoes) {
   user->allCards.Remove(mate);
 }
 
+// A hero summoned into the collection brings a share to its family mates already in the deck: the table's face of
+// such a mate, drawn before the summon, reads the new figure once the home opens, the one its card menu reads.
+TEST_F(HubTest, ASummonedFamilyMateChangesTheTablesFaceOfTheDeckCard) {
+  const Handle<CardTextureBakery> bakery = MainCardTable::Instance->cardTextureBakery;
+  const Ref<BattleSetting> deck = user->BattleSetting[0];
+  const Ref<CardInfo> card = user->GetCardInfo(deck->CardList[0]);
+  ASSERT_TRUE(card);
+  const auto face = [&] {
+    const Handle<CardViewerSimple> viewer = bakery->faces->GetAllInChildren<CardViewerSimple>().Find(
+        [&](const Handle<CardViewerSimple>& shown) { return shown->ci == card && shown->IsActive(); });
+    return viewer && viewer->marks ? viewer->marks->attack->GetText() : std::string("no face");
+  };
+  bakery->CaptureCard(card);
+  const std::string before = face();
+  const Ref<CardInfo> mate = CardInfo::CreateMockCardInfo(900002, card->MasterCardID, card->Level, card->Grade);
+  mate->UpdateBasicInfo(0, false);
+  user->allCards.Add(mate);
+  driver->Tap("homeBtn");
+  engine->StepFor(2);
+  const Ref<CardInfo> counted = CardInfo::CreateMockCardInfo(card->ID, card->MasterCardID, card->Level, card->Grade);
+  counted->UpdateBasicInfo(deck->GetCardTrSkillIdx(card->ID), false);
+  counted->CalcTeamBonus(user);  // as the card menu counts it
+  EXPECT_NE(face(), before) << "the mate adds to the card";
+  EXPECT_EQ(face(), ToText(counted->attack()));
+  user->allCards.Remove(mate);
+}
+
 TEST_F(HubTest, OnlyARewardThatCrossesALevelIsCelebrated) {
   user->Level = 9;
   const int64_t ninth = user->GetMaxExp();

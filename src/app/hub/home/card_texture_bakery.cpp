@@ -92,6 +92,10 @@ void CardTextureBakery::UpdateAll(const List<int>& cardList, int mythCardID, con
   if (mythCardID > 0) CaptureCard(player->GetCardInfo(mythCardID));
 }
 
+void CardTextureBakery::RecountAll() {
+  if (user) UpdateAll(startingCardList, mythCard, user);
+}
+
 void CardTextureBakery::OnLocalize() {
   if (!user) return;
   capturedCardHash = List<std::string>::Filled(kSlots);

@@ -41,6 +41,9 @@ class CardTextureBakery : public LocalizedComponent {
   void CaptureCard(const Ref<CardInfo>& card);  // nothing for a card outside the deck, or unchanged
   void UpdateCapture(const Ref<CardInfo>& card);
   void UpdateAll(const List<int>& cardList, int mythCardID, const Ref<UserInfo>& player);
+  // Every face of the table counted again, as a hero gained or grown changes what its family mates bring; only a
+  // face whose figures changed is drawn again.
+  void RecountAll();
   void ChangeCardBack(int cardBackID);
   void UpdateCardBackCapture() { needCapture = true; }
   bool IsCaptureDue() const { return needCapture; }

@@ -116,7 +116,9 @@ void HubMessages::RefreshRepCard() {
 }
 
 void HubMessages::RefreshCard(const Ref<CardInfo>& card) {
+  // The card's own face, and its family mates' in the deck, whose share the card's growth changes.
   MainCardTable::Instance->cardTextureBakery->CaptureCard(card);
+  MainCardTable::Instance->cardTextureBakery->RecountAll();
   if (card->ID == user->RepresentCardID) RefreshRepCard();
 }
 

@@ -1,3 +1,4 @@
+#include "app/hub/home/card_texture_bakery.h"
 #include "app/hub/home/main_card_table.h"
 #include "app/hub/home/my_home_menu_controller.h"
 #include "core/json_binding.h"
@@ -51,6 +52,7 @@ void MyHomeMenuController::UpdateUserInfo(const Ref<UserInfo>& player) {
   UpdateUserStat();
   SendHomeBadge();
   table->UpdateThroneUI();
+  table->cardTextureBakery->RecountAll();
 }
 
 bool MyHomeMenuController::IsRuneUsable() const {
