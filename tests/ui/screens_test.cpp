@@ -247,7 +247,8 @@ TEST_F(ScreenTest, ATapOnTheDimClosesOnlyTheBoxesWhoseScreenSaysSo) {
   for (const Case& box :
        {Case{"UserActionLog", true}, Case{"GuildBattleScoreBoard", false}, Case{"ShopBuyPopup", false},
         Case{"DamageAbyssCrackBossPopup", false}, Case{"ComfortLevelSetting", false}, Case{"UserTitleBookPopup", false},
-        Case{"IapPopup", false}, Case{"StoryOpenNotiPopup", false}}) {
+        Case{"IapPopup", false}, Case{"StoryOpenNotiPopup", false}, Case{"OptionPopup", true},
+        Case{"RankRewardListPopup", false}}) {
     const Handle<ScenePopupController> screen = Open(box.scene);
     ASSERT_TRUE(screen) << box.scene;
     const Vec2 corner{2, 2};

@@ -227,6 +227,8 @@ void EquipmentRoad::DrawsAnAbilityForTheRod() {
   Tap("attach");
   driver->WaitFor("confirmDrawNow");
   Shot("ability-confirm");
+  Tap("confirmDraw/dim");
+  EXPECT_TRUE(driver->IsVisible("confirmDrawNow")) << "a tap on the question's shade keeps it asking";
   Tap("confirmDrawNow");
   driver->WaitUntil([&] { return Piece(staff)->AdditionalAbility.Any([](int id) { return id >= 0; }); }, "an ability");
   EXPECT_EQ(Piece("seededBeacon"), nullptr);

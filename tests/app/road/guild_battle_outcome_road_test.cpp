@@ -107,6 +107,9 @@ TEST_F(GuildBattleOutcomeRoad, AfterTheBattleTheResultTheRecordTheRewardsAndTheM
   ASSERT_TRUE(Menu()->seasonStartNoticePopup->IsActive());
   Shot("guild-battle-new-season");
   Tap("GuildBattleRequestMenu/seasonDismiss");
+  EXPECT_TRUE(Menu()->seasonStartNoticePopup->IsActive()) << "a tap on its shade keeps the greeting";
+  Tap("backBtn");  // the hub's back button puts the season's greeting away
+  EXPECT_FALSE(Menu()->seasonStartNoticePopup->IsActive());
   Tap("GuildBattleRequestMenu/rewards");
   driver->WaitFor("GuildBattleRewardPopup/seasonTab");
   Tap("GuildBattleRewardPopup/drawTab");
@@ -237,7 +240,7 @@ TEST_F(GuildBattleOutcomeRoad, AfterTheBattleTheResultTheRecordTheRewardsAndTheM
 TEST_F(GuildBattleOutcomeRoad, AMatchThatNobodyEnteredIsDecidedAndReadAfterItsEnd) {
   FoundGuild("Absent Friends");
   OpenBattleMenu();
-  Tap("GuildBattleRequestMenu/seasonDismiss");
+  Tap("backBtn");  // the hub's back button puts the season's greeting away
   Tap("GuildBattleRequestMenu/request#2");
   driver->WaitUntil([] { return bool(Player()->GuildInfo->GetMatchRecord()); }, "the match");
   const std::string matchId = Player()->GuildInfo->GetMatchRecord()->objectId;

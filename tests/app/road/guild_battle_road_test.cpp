@@ -86,7 +86,7 @@ class GuildBattleRoad : public ModeRoad {
     driver->Wait(0.5f);
     // A season's first visit greets it.
     if (Scenes::Find<GuildBattleRequestMenu>()->seasonStartNoticePopup->IsActive()) {
-      Tap("GuildBattleRequestMenu/seasonDismiss");
+      Tap("backBtn");  // the hub's back button puts the season's greeting away
       driver->Wait(0.2f);
     }
   }

@@ -107,7 +107,7 @@ void NewcomerHour::JoinsAGuild() {
   driver->WaitUntil([] { return bool(Scenes::Find<GuildBattleRequestMenu>()); }, "the guild battle's week");
   driver->Wait(1);
   if (Scenes::Find<GuildBattleRequestMenu>()->seasonStartNoticePopup->IsActive()) {
-    Tap("GuildBattleRequestMenu/seasonDismiss");
+    Tap("backBtn");  // the hub's back button puts the season's greeting away
     driver->Wait(0.5f);
   }
   Shot("guild-battle-week");

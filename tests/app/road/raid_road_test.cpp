@@ -304,11 +304,11 @@ void RaidRoad::ReadsTheSeasonsRanking() {
   EXPECT_EQ(Scenes::Find<RaidRankPopup>()->myRankRow->data->OwnerID, Player()->objectId);
   Tap("rankRewards");
   driver->WaitUntil(
-      [&] { return Scenes::Find<RankRewardListPopup>() && driver->IsVisible("RankRewardListPopup/close"); },
+      [&] { return Scenes::Find<RankRewardListPopup>() && driver->IsVisible("RankRewardListPopup/title"); },
       "the rank rewards");
   driver->Wait(1);
   Shot("raid-rank-rewards");
-  Tap("RankRewardListPopup/close");
+  Tap("backBtn");  // the brackets have no close of their own
   driver->WaitUntil([] { return !Scenes::Find<RankRewardListPopup>(); }, "the ranking again");
   Tap("myProfile");
   driver->WaitUntil([] { return bool(Scenes::Find<UserProfilePopup>()); }, "the player's profile");

@@ -164,6 +164,26 @@ TEST_F(ScreenTest, ThePieceShowsTheAbilitySlotsOfItsTierAndShutsTheRest) {
   EXPECT_EQ(TakeErrors(), List<std::string>{});
 }
 
+// A piece's details stand over a shade that only holds the screen back: a tap on it leaves them open, and the back
+// key closes them.
+TEST_F(ScreenTest, APiecesDetailsStayOverTheirShadeUntilTheBackKey) {
+  Own(user, "staff", kHazelStaff);
+  const auto popup = Open<EquipmentInfoPopup>("EquipmentInfoPopup", [&](auto screen) {
+    screen->Apply(user, user->allEquipItems.Last(), List<std::string>::Filled(7, ""), {}, 0.55f);
+  });
+  Settle();
+  const Vec2 corner{4, 4};
+  const Handle<Node> hit = frontEnd->HitTest(corner);
+  ASSERT_TRUE(hit && hit == popup->blocker->GetNode()) << (hit ? hit->Path() : "nothing");
+  frontEnd->InjectPointer(corner, true);
+  engine->StepFor(0.05f);
+  frontEnd->InjectPointer(corner, false);
+  Settle();
+  EXPECT_FALSE(popup->sceneClosed) << "the shade closes nothing";
+  driver->Back();
+  EXPECT_TRUE(!popup || popup->sceneClosed);
+}
+
 // A gacha's book shows each of its pieces uncovered, also once the player's state has changed while it is open; the
 // whole book covers what the player never had.
 TEST_F(ScreenTest, AGachasBookKeepsItsPiecesUncoveredWhenThePlayersStateChanges) {

@@ -96,6 +96,28 @@ TEST_F(DeckScreens, ADecksPictureIsKeptAmongThePlayersPicturesWhereTheDeviceCann
   EXPECT_GT(picture.At(2, 2)[2], 20) << "the backdrop, not black, fills the corners";
 }
 
+// The "More" menu shades the list; a tap on the shade beside it is swallowed, and the back key puts the menu away
+// before it closes the list.
+TEST_F(DeckScreens, TheMoreMenuStaysUntilTheBackKeyPutsItAwayAndOnlyThenTheListCloses) {
+  const auto list = Open<BattleSettingListPopup>("BattleSettingListPopup",
+                                                 [&](auto opened) { opened->Apply(user, 0.5f, "DECK_TEST"); });
+  driver->Tap("more");
+  ASSERT_TRUE(list->contextMenu->IsActive());
+  const Vec2 corner{4, 4};
+  const Handle<Node> hit = frontEnd->HitTest(corner);
+  ASSERT_TRUE(hit && hit == list->contextMenu) << (hit ? hit->Path() : "nothing");
+  frontEnd->InjectPointer(corner, true);
+  engine->StepFor(0.05f);
+  frontEnd->InjectPointer(corner, false);
+  Settle();
+  EXPECT_TRUE(list->contextMenu->IsActive()) << "the shade only holds the list back";
+  driver->Back();
+  EXPECT_FALSE(list->contextMenu->IsActive());
+  EXPECT_FALSE(list->sceneClosed);
+  driver->Back();
+  EXPECT_TRUE(!list || list->sceneClosed);
+}
+
 // A deck with one hero in two places has no code: whether the device shares the text or copies it, and from either
 // button, the player is told so, and nothing is logged as gone wrong.
 TEST_F(DeckScreens, ADeckThatNoCodeCanHoldIsNeitherSharedNorCopiedAndOnlyTheToastSaysSo) {
