@@ -568,3 +568,49 @@ TEST_F(HubTest, TheEventSummonAndAnAttendanceShowTheirNumbersOnTheirDots) {
   hub->leftTopBtnGrid->Reposition();
   Shot("hub-event-numbers");
 }
+
+// A progress toast that is up when a chapter's clear is celebrated leaves the banner whole: neither its beacon nor the
+// chapter's name lies under the toast, at each size.
+TEST_F(HubTest, AToastLeavesTheChapterClearBannerInSight) {
+  const Handle<DiaryMenu> diary = hub->diaryMenu.As<DiaryMenu>();
+  ASSERT_TRUE(diary && diary->toast);
+  const List<int> won = List<int>::Filled(6, 3);
+  user->ModStarRecord->Outpost = won;
+  user->ModClearRecord->Outpost = won;
+  driver->Tap("OutpostList");
+  engine->StepFor(4);
+  WorldMap::Instance->OnMessage(nullptr, EPopupMsg::ChapterCleared, {1});
+  const auto bannerUp = [&] {
+    const List<SeenWidget> seen = frontEnd->VisibleWidgets();
+    return seen.Any([](const SeenWidget& widget) { return widget.node->Name() == "dungeonName"; });
+  };
+  for (int step = 0; step < 40 && !bannerUp(); ++step) engine->StepFor(0.25f);
+  ASSERT_TRUE(bannerUp());
+  const auto quest = New<MasterQuest>();
+  quest->ID = 7;
+  quest->Repeat = 5;
+  diary->toast->ShowQuestToast(quest, 1, 2);
+  engine->StepFor(0.8f);
+  ASSERT_TRUE(diary->toast->IsShowing());
+  for (const auto [width, height] : {std::pair{540, 960}, {768, 1024}, {540, 1260}}) {
+    Screen::SetSize(width, height);
+    engine->StepFrames(3);
+    Rect toast, name, beacon;
+    const List<SeenWidget> seen = frontEnd->VisibleWidgets();
+    for (const SeenWidget& widget : seen.Items()) {
+      const std::string path = widget.node->Path();
+      if (path.find("UnlockWorldMapToken") != std::string::npos && widget.node->Name() == "dungeonName") {
+        name = widget.place;
+      } else if (path.find("UnlockWorldMapToken") != std::string::npos && path.find("victory") != std::string::npos &&
+                 widget.text.empty() && widget.place.width >= 100 && widget.place.width <= 200) {
+        beacon = widget.place;
+      } else if (widget.node->IsInside(diary->toast->GetNode()) && toast.IsEmpty()) {
+        toast = widget.place;
+      }
+    }
+    ASSERT_FALSE(toast.IsEmpty() || name.IsEmpty() || beacon.IsEmpty()) << width << "x" << height;
+    EXPECT_FALSE(toast.Overlaps(name)) << "the chapter's name at " << width << "x" << height;
+    EXPECT_FALSE(toast.Overlaps(beacon)) << "the banner's beacon at " << width << "x" << height;
+  }
+  Shot("chapter-clear-toast");
+}
