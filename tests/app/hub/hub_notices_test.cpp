@@ -614,3 +614,44 @@ TEST_F(HubTest, AToastLeavesTheChapterClearBannerInSight) {
   }
   Shot("chapter-clear-toast");
 }
+
+// A progress toast that comes down over a chapter's skip result leaves the result's chapter name, its win banner and
+// the player's name and experience in sight, at each size.
+TEST_F(HubTest, AToastLeavesTheSkipResultsHeadInSight) {
+  CutOffSkip();
+  hub->OnEnterGame();
+  engine->StepFor(5);
+  ASSERT_TRUE(hub->GetTop().As<SkipResult>());
+  const Handle<DiaryMenu> diary = hub->diaryMenu.As<DiaryMenu>();
+  const auto quest = New<MasterQuest>();
+  quest->ID = 7;
+  quest->Repeat = 5;
+  diary->toast->ShowQuestToast(quest, 1, 2);
+  engine->StepFor(0.8f);
+  ASSERT_TRUE(diary->toast->IsShowing());
+  for (const auto [width, height] : {std::pair{540, 960}, {768, 1024}, {540, 1260}}) {
+    Screen::SetSize(width, height);
+    engine->StepFrames(3);
+    const List<SeenWidget> seen = frontEnd->VisibleWidgets();
+    const auto placeOf = [&](const std::function<bool(const SeenWidget&)>& which) {
+      for (const SeenWidget& widget : seen.Items()) {
+        if (which(widget)) return widget.place;
+      }
+      return Rect{};
+    };
+    const Rect toast = placeOf([&](const SeenWidget& widget) { return widget.node == diary->toast->GetNode(); });
+    ASSERT_FALSE(toast.IsEmpty()) << width << "x" << height;
+    for (const std::string head : {"chapterName", "winLose", "userNameExpBar"}) {
+      const Rect part = placeOf([&](const SeenWidget& widget) {
+        if (head == "winLose" && widget.text.empty()) return false;  // the banner's words, not its glow
+        for (Handle<Node> up = widget.node; up; up = up->Parent()) {
+          if (up->Name() == head) return true;
+        }
+        return false;
+      });
+      ASSERT_FALSE(part.IsEmpty()) << head;
+      EXPECT_FALSE(toast.Overlaps(part)) << head << " at " << width << "x" << height;
+    }
+  }
+  Shot("skip-toast");
+}
