@@ -144,6 +144,9 @@ class RoomServer {  // [no-reflect]
   // game speaks as soon as it is connected, so only callers that keep still are closed, and they cannot take the files
   // that the players' joins and the backend's calls need.
   static constexpr size_t kMostUnheardSockets = 128;
+  // A new room goes to the thread in use that holds the fewest open rooms, and another thread comes into use only once
+  // each of those holds so many: a light load keeps a few threads warm instead of waking every one for a room or two.
+  static constexpr int kRoomsPerThread = 128;
 
   // With no count of threads, one for each core that the process may run on.
   // A server made `held` takes connections at once and keeps what they say until Open: a game that comes back to its

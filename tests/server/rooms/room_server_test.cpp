@@ -15,6 +15,7 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -800,6 +801,7 @@ TEST_F(RoomServerTest, OnManyThreadsEachRoomsWorkRunsAloneAndInOrder) {
   EXPECT_EQ(server.ThreadCount(), RoomServer::MachineThreads());
   RoomServer busy(tickets, 0, 8);
   busy.Define("Kept", [] { return std::make_unique<KeptRoom>(); }, false);
+  for (int r = 0; r < RoomServer::kRoomsPerThread * 3; ++r) busy.Create("Kept", {});  // four threads in use
   constexpr int kRooms = 4, kPosters = 4, kEach = 300;
   struct Tally {
     std::atomic<bool> running{false};
@@ -840,12 +842,67 @@ TEST_F(RoomServerTest, OnManyThreadsEachRoomsWorkRunsAloneAndInOrder) {
   }
 }
 
+class EndedRoom : public KeptRoom {
+ public:
+  using Room::Dispose;
+};
+
+// The threads that rooms are dealt to: a new room goes to the one in use that holds the fewest open rooms, another
+// comes into use only once each of those is full, and a room that ends gives its place back.
+TEST_F(RoomServerTest, ANewRoomGoesToTheLeastHeldThreadInUseAndAnotherOnlyOnceTheyAreFull) {
+  RoomServer dealt(tickets, 0, 3);
+  dealt.Define("Kept", [] { return std::make_unique<EndedRoom>(); }, false);
+  std::mutex mutex;
+  std::map<std::string, std::thread::id> threadOf;
+  const auto make = [&](int count) {
+    std::vector<std::string> made;
+    for (int r = 0; r < count; ++r) made.push_back(dealt.Create("Kept", {}));
+    for (const std::string& id : made) {
+      dealt.Post(id, [&, id](Room&) {
+        std::lock_guard lock(mutex);
+        threadOf[id] = std::this_thread::get_id();
+      });
+    }
+    for (int wait = 0; wait < 500; ++wait) {
+      {
+        std::lock_guard lock(mutex);
+        if (std::all_of(made.begin(), made.end(), [&](const auto& id) { return threadOf.contains(id); })) break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::lock_guard lock(mutex);
+    std::map<std::thread::id, int> counts;
+    for (const std::string& id : made) ++counts[threadOf.at(id)];
+    return std::pair(made, counts);
+  };
+  constexpr int kFull = RoomServer::kRoomsPerThread;
+  const auto [first, onFirst] = make(kFull);
+  ASSERT_EQ(onFirst.size(), 1u);
+  const std::thread::id firstThread = onFirst.begin()->first;
+  const auto [second, onSecond] = make(kFull);  // the first is full: every one to the second, none to the third
+  ASSERT_EQ(onSecond.size(), 1u);
+  EXPECT_NE(onSecond.begin()->first, firstThread);
+  for (int r = 0; r < 10; ++r) dealt.Post(first[r], [](Room& room) { static_cast<EndedRoom&>(room).Dispose(); });
+  for (int wait = 0; wait < 500 && dealt.Count("Kept") > 2 * kFull - 10; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(dealt.Count("Kept"), 2 * kFull - 10);
+  const auto [refill, onRefill] = make(10);  // to the places given back
+  EXPECT_EQ(onRefill, (std::map<std::thread::id, int>{{firstThread, 10}}));
+  const auto [third, onThird] = make(2);
+  ASSERT_EQ(onThird.size(), 1u);
+  EXPECT_NE(onThird.begin()->first, firstThread);
+  EXPECT_NE(onThird.begin()->first, onSecond.begin()->first);
+}
+
 // A socket is taken on one thread and moves to its room's once its join has found the room, while the room already
 // sends to it: what the room sends, the answers to what the game sent on the heels of its join, and the close, come
 // in the order they were given, whatever the thread each was given on.
 TEST_F(RoomServerTest, ASocketThatMovesToItsRoomsThreadKeepsItsFramesInOrderUpToItsClose) {
   RoomServer spread(tickets, 0, 6);
   spread.Define("Burst", [] { return std::make_unique<BurstRoom>(); }, false);
+  spread.Define("Kept", [] { return std::make_unique<KeptRoom>(); }, false);
+  for (int r = 0; r < RoomServer::kRoomsPerThread * 5; ++r) spread.Create("Kept", {});  // every thread in use
   constexpr int kGames = 12, kEchoes = 30;
   std::vector<std::unique_ptr<ScriptedClient>> games;
   for (int g = 0; g < kGames; ++g) {

@@ -59,11 +59,11 @@ thread_local std::vector<std::shared_ptr<RoomLinkBase>>* tHeldWrites = nullptr;
 // frames itself: a frame for a seat is sent at once, on the thread that made it, when the socket takes it, with no
 // completion to run afterwards, and only what the socket could not take waits for it to drain.
 //
-// A socket is taken on the threads in turn, before anyone knows its room; once its first frame has found the room, it
-// moves to the room's thread (MoveToRoom). From then on a move is read, refereed and sent to both seats on one thread,
-// with no trip through another thread's queue and no wake of it: spread over every core, those handoffs cost the rooms
-// about three times the processor of one core for the same matches. The frames given to the socket keep their order
-// across the move: they wait in the link's own queue (`pending_`), which the strand of the moment drains.
+// A socket is taken on the threads in use in turn, before anyone knows its room; once its first frame has found the
+// room, it moves to the room's thread (MoveToRoom). From then on a move is read, refereed and sent to both seats on one
+// thread, with no trip through another thread's queue and no wake of it: spread over every core, those handoffs cost
+// the rooms about three times the processor of one core for the same matches. The frames given to the socket keep their
+// order across the move: they wait in the link's own queue (`pending_`), which the strand of the moment drains.
 class SocketLink final : public RoomLinkBase {
  public:
   explicit SocketLink(StrandSocket socket)

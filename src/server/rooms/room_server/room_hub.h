@@ -47,11 +47,14 @@ struct RoomHub : std::enable_shared_from_this<RoomHub> {  // [no-reflect]
   std::vector<std::thread> threads;
 
   boost::asio::io_context& Io() const;  // the first thread's: the acceptor's and the server's delayed work
-  // The threads in turn: a new socket's, until its first frame finds its room and it moves to the room's thread.
+  // The threads in use in turn: a new socket's, until its first frame finds its room and it moves to the room's
+  // thread.
   boost::asio::io_context& NextIo() const;
-  // The threads in a turn of the rooms' own, as the place of a thread's context: a turn shared with the sockets dealt
-  // a match's room, which two sockets follow, to every third thread only.
-  size_t NextRoomSlot() const;
+  // A new room's thread, as the place of its context (RoomServer::kRoomsPerThread): a few threads, each kept warm by
+  // many rooms, serve a light load with fewer sleeps and wakes than every thread with a room or two. A room keeps its
+  // thread from its making to its end. Under the lock, as Make and Forget are.
+  size_t DealRoom();
+  void LetGoOfSlot(size_t slot);
   boost::asio::io_context& IoAt(size_t slot) const;
   struct Beats;                               // the rooms' repeating timers of one thread (timers.cpp)
   std::vector<std::shared_ptr<Beats>> beats;  // of each thread, as the loop's contexts
@@ -111,8 +114,10 @@ struct RoomHub : std::enable_shared_from_this<RoomHub> {  // [no-reflect]
   // After each handler: its changes go out, and a room with no seat left is disposed.
   static void AfterHandler(Room& room);
 
-  // A room's strand and timers (timers.cpp): a new room is given its strand, and work for the room runs on it.
+  // A room's strand and timers (timers.cpp): a new room is given its strand, and work for the room runs on it. A
+  // room that is forgotten gives its place on its thread back (under the lock).
   void GiveStrand(Room& room);
+  void TakeStrand(const Room& room);
   static boost::asio::io_context& IoOf(const Room& room);  // the thread's that the room's strand runs on
   static void Run(const std::shared_ptr<Room>& room, std::function<void()> work);
   // A seated link's frame to its room's strand, taken there by OnFrame: with `mayRunNow` (see Hear) at once when the

@@ -89,7 +89,10 @@ std::shared_ptr<Room> RoomHub::FindByName(const std::string& name, const Dict& o
 
 void RoomHub::Forget(const Room& room) {
   std::lock_guard lock(mutex);
-  rooms.Remove(room.Id());
+  if (const auto* kept = rooms.Find(room.Id()); kept && kept->get() == &room) {
+    rooms.Remove(room.Id());
+    TakeStrand(room);
+  }
   if (auto* agreeing = byJoinKey.Find(room.joinKey_)) {
     agreeing->RemoveAll([&](const auto& each) { return each.get() == &room; });
     if (agreeing->Empty()) byJoinKey.Remove(room.joinKey_);

@@ -21,15 +21,15 @@
 namespace asio = boost::asio;
 
 // An io context for each thread, which keeps it running while it has no work: the threads share no queue of work and
-// no poll of the sockets, which one context for all would make them wait on one another for. Rooms and sockets are
-// given the contexts in turn (NextIo), and each keeps to its own.
+// no poll of the sockets, which one context for all would make them wait on one another for. Rooms are dealt to the
+// threads as they are made (DealRoom) and sockets to the threads in use in turn (NextIo), and each keeps to its own.
 //
 // A context makes its poll of the sockets, with the files that the poll holds, when it is first asked to wait for
 // something; a context that first met a socket in a process out of files would throw from inside its thread. So each
 // makes its poll here, at the server's start, by making a timer: all the files that the server holds besides its
 // sockets are taken before it takes any caller.
 struct RoomHub::Loop {
-  explicit Loop(int count) {
+  explicit Loop(int count) : held(static_cast<size_t>(count), 0) {
     for (int i = 0; i < count; ++i) {
       contexts.push_back(std::make_unique<asio::io_context>(1));
       works.push_back(asio::make_work_guard(*contexts.back()));
@@ -38,8 +38,9 @@ struct RoomHub::Loop {
   }
   std::vector<std::unique_ptr<asio::io_context>> contexts;
   std::vector<asio::executor_work_guard<asio::io_context::executor_type>> works;
-  std::atomic<size_t> next{0};      // of the sockets
-  std::atomic<size_t> nextRoom{0};  // of the rooms
+  std::atomic<size_t> next{0};   // of the sockets
+  std::atomic<size_t> inUse{1};  // the threads that rooms are dealt to: the first so many
+  std::vector<int> held;         // the open rooms of each thread, under the hub's lock
 };
 
 RoomHub::RoomHub(RoomServer& server, RoomTickets& tickets, int threads)
@@ -50,14 +51,35 @@ RoomHub::RoomHub(RoomServer& server, RoomTickets& tickets, int threads)
 asio::io_context& RoomHub::Io() const { return *loop->contexts.front(); }
 
 asio::io_context& RoomHub::NextIo() const {
-  return IoAt(loop->next.fetch_add(1, std::memory_order_relaxed) % loop->contexts.size());
-}
-
-size_t RoomHub::NextRoomSlot() const {
-  return loop->nextRoom.fetch_add(1, std::memory_order_relaxed) % loop->contexts.size();
+  const size_t inUse = loop->inUse.load(std::memory_order_relaxed);
+  return IoAt(loop->next.fetch_add(1, std::memory_order_relaxed) % inUse);
 }
 
 asio::io_context& RoomHub::IoAt(size_t slot) const { return *loop->contexts[slot]; }
+
+size_t RoomHub::DealRoom() {
+  std::vector<int>& held = loop->held;
+  size_t inUse = loop->inUse.load(std::memory_order_relaxed);
+  size_t least = 0;
+  for (size_t slot = 1; slot < inUse; ++slot) {
+    if (held[slot] < held[least]) least = slot;
+  }
+  if (held[least] >= RoomServer::kRoomsPerThread && inUse < held.size()) {
+    least = inUse++;
+    loop->inUse.store(inUse, std::memory_order_relaxed);
+  }
+  ++held[least];
+  return least;
+}
+
+void RoomHub::LetGoOfSlot(size_t slot) {
+  std::vector<int>& held = loop->held;
+  --held[slot];
+  // The last thread in use that holds no room is given none again until every other one is full.
+  size_t inUse = loop->inUse.load(std::memory_order_relaxed);
+  while (inUse > 1 && held[inUse - 1] == 0) --inUse;
+  loop->inUse.store(inUse, std::memory_order_relaxed);
+}
 
 int RoomServer::MachineThreads() {
   cpu_set_t cores;

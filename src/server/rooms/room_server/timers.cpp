@@ -15,8 +15,9 @@ using ThreadTimer = boost::asio::steady_timer::rebind_executor<boost::asio::io_c
 using Steady = std::chrono::steady_clock;
 
 struct Room::Timers {
-  explicit Timers(RoomStrand strand) : strand(std::move(strand)) {}
+  Timers(RoomStrand strand, size_t slot) : strand(std::move(strand)), slot(slot) {}
   RoomStrand strand;
+  size_t slot;  // the place of its thread
   Map<int, std::shared_ptr<StrandTimer>> running;
   struct Repeat {
     int64_t period = 0;
@@ -136,10 +137,12 @@ Room::~Room() = default;
 std::shared_ptr<RoomHub::Beats> RoomHub::MakeBeats(boost::asio::io_context& io) { return std::make_shared<Beats>(io); }
 
 void RoomHub::GiveStrand(Room& room) {
-  const size_t slot = NextRoomSlot();
-  room.timers_ = std::make_unique<Room::Timers>(boost::asio::make_strand(IoAt(slot)));
+  const size_t slot = DealRoom();
+  room.timers_ = std::make_unique<Room::Timers>(boost::asio::make_strand(IoAt(slot)), slot);
   room.timers_->beats = beats[slot];
 }
+
+void RoomHub::TakeStrand(const Room& room) { LetGoOfSlot(room.timers_->slot); }
 
 boost::asio::io_context& RoomHub::IoOf(const Room& room) { return room.timers_->strand.get_inner_executor().context(); }
 
