@@ -149,8 +149,8 @@ TEST_F(HomeTest, TheMythCardComesAndGoesWithTheDeck) {
 
 TEST_F(HomeTest, OnlyAChangedCardIsBakedAgain) {
   OpenHome();
-  EXPECT_EQ(CardTextureBakery::GetOffset(27), (Vec2{1021.0f / 2048, 1021.0f / 1360}));
-  EXPECT_EQ(CardTextureBakery::GetScale(), (Vec2{253.0f / 2048, 338.0f / 1360}));
+  EXPECT_EQ(CardTextureBakery::GetOffset(27), (Vec2{1021, 1021} / 2048));
+  EXPECT_EQ(CardTextureBakery::GetScale(), (Vec2{253, 338} / 2048));
   const Ref<CardInfo> card = user->GetCardInfo(user->BattleSetting[0]->CardList[3]);
   table->cardTextureBakery->UpdateCapture(card);
   EXPECT_FALSE(table->cardTextureBakery->IsCaptureDue());

@@ -15,7 +15,6 @@ namespace {
 using Bakery = CardTextureBakery;
 
 constexpr int kSlots = CardOnTable::kMythSlot + 1;
-static_assert(kSlots + 1 == Bakery::CELL_COUNT);
 constexpr Vec2 kCellSize{Bakery::CAPTURE_SIZE_X, Bakery::CAPTURE_SIZE_Y};
 
 Vec2 CellCorner(int cell) { return Vec2(cell % Bakery::COUNT_HORZ, cell / Bakery::COUNT_HORZ) * kCellSize; }
@@ -35,8 +34,7 @@ std::string GetHash(const Ref<CardInfo>& card, int slot) {
 
 Vec2 CardTextureBakery::GetScale() { return {SCALE_X, SCALE_Y}; }
 Vec2 CardTextureBakery::GetOffset(int slot) {
-  const Vec2 corner = CellCorner(slot + 1) + Vec2{PADDING, PADDING} / 2;
-  return {corner.x / CARD_TEXTURE_SIZE, corner.y / CARD_TEXTURE_ROWS};
+  return (CellCorner(slot + 1) + Vec2{PADDING, PADDING} / 2) / CARD_TEXTURE_SIZE;
 }
 
 void CardTextureBakery::Init() {
@@ -48,7 +46,7 @@ void CardTextureBakery::Init() {
   }
   capturedCardHash = List<std::string>::Filled(kSlots);
 
-  cardTexture = Texture::Blank(CARD_TEXTURE_SIZE, CARD_TEXTURE_ROWS, "All In One");
+  cardTexture = Texture::Blank(CARD_TEXTURE_SIZE, CARD_TEXTURE_SIZE, "All In One");
   camForCapture->SetEnabled(false);
   camForCapture->target = cardTexture;
 

@@ -17,13 +17,10 @@ class CardTextureBakery : public LocalizedComponent {
   static constexpr int CAPTURE_SIZE_X = 255;
   static constexpr int CAPTURE_SIZE_Y = 340;
   static constexpr int COUNT_HORZ = 8;
-  // The back and every slot of the table, the myth's the last: four rows of cells, so the texture is no taller.
-  static constexpr int CELL_COUNT = 29;
-  static constexpr int CARD_TEXTURE_ROWS = (CELL_COUNT + COUNT_HORZ - 1) / COUNT_HORZ * CAPTURE_SIZE_Y;
   static constexpr float PADDING = 2;
   // A card face's share of the texture, its cell less the padding.
   static constexpr float SCALE_X = (CAPTURE_SIZE_X - PADDING) / CARD_TEXTURE_SIZE;
-  static constexpr float SCALE_Y = (CAPTURE_SIZE_Y - PADDING) / CARD_TEXTURE_ROWS;
+  static constexpr float SCALE_Y = (CAPTURE_SIZE_Y - PADDING) / CARD_TEXTURE_SIZE;
 
   Handle<Camera> camForCapture;
   // One unit to a pixel, with its origin on the texture's corner. Hidden between bakes, to spare the layout.
