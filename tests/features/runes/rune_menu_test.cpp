@@ -579,3 +579,35 @@ TEST_F(ScreenTest, BothRuneScreensSellTheBagsNextStepAndNothingPastItsCap) {
   }
   EXPECT_EQ(TakeErrors(), List<std::string>{});
 }
+
+// Runes shut below their level cover the board with the level asked, unless the deck already holds a rune.
+TEST_F(ScreenTest, RunesShutBelowTheirLevelCoverTheBoardUnlessTheDeckHoldsOne) {
+  const auto condition = New<OpenCondition>();
+  condition->Enabled = true;
+  condition->GameMod = "Rune";
+  condition->ReqLevel = 30;
+  condition->CloseTime.date = DateTime(2999, 1, 1);
+  condition->RepeatPeriodDay = -1;
+  MasterTable::Instance().OpenCondition.Add(condition);
+  Owned(user, "embers", kEmbers);
+  struct Case {
+    std::string label;
+    int level;
+    List<std::string> saved;
+    bool locked;
+  };
+  for (const Case& c : List<Case>{{"below the level, nothing saved", 5, {"None", "", "None"}, true},
+                                  {"below the level, a rune saved", 5, {"None", "embers", "None"}, false},
+                                  {"at the level", 30, {"None", "None", "None"}, false}}) {
+    user->Level = c.level;
+    user->BattleSetting[0]->RuneSetting = c.saved;
+    const auto menu = Open<RuneMenu>("RuneMenu", [&](auto screen) { screen->Apply(user, 0); });
+    EXPECT_EQ(menu->lockRoot->IsActive(), c.locked) << c.label;
+    EXPECT_EQ(menu->reqLevel->GetText(), FormatLocal("REQ_LEVEL_TO_USE", 30)) << c.label;
+    if (c.locked) Shot("runes-locked");
+    menu->Close();
+    Settle();
+  }
+  MasterTable::Instance().OpenCondition.Remove(condition);
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
