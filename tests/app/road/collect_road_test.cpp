@@ -299,8 +299,7 @@ void CollectRoad::MakesTheLegendFromHerPieces() {
   EXPECT_EQ(Player()->allCards.Find([](const auto& card) { return card->MasterCardID == kVesper; })->HeroPiece,
             MasterTable::Instance().MasterCard[kVesper]->HeroPiece);
   EXPECT_FALSE(blinks()) << "five pieces make no hero";
-  Tap("CardPieceMenu/close");
-  driver->WaitUntil([] { return !Scenes::Find<CardPieceMenu>(); }, "the summon to close");
+  CloseByTheHubsBackButton("CardPieceMenu");
   Tap("backBtn");  // the hub's, at the left end of the book's bar
   driver->WaitUntil([] { return !Scenes::Find<CardPieceBook>(); }, "the piece book to close");
 }
