@@ -334,8 +334,7 @@ void DeckRoad::ShowsEveryDeckWithItsMastery() {
   driver->Wait(0.5f);
   EXPECT_EQ(second->textName->GetText(), "Dawn guard");
   Shot("all-decks-renamed");
-  Tap("BattleSettingSelectorPopup/close");
-  driver->WaitUntil([] { return !Scenes::Find<BattleSettingSelectorPopup>(); }, "the cards to fly back");
+  CloseByTheHubsBackButton("BattleSettingSelectorPopup");
   for (const std::string& feature : TakeNotYetRequests()) ADD_FAILURE() << feature;
   for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
 }
