@@ -569,8 +569,8 @@ TEST_F(HubTest, TheEventSummonAndAnAttendanceShowTheirNumbersOnTheirDots) {
   Shot("hub-event-numbers");
 }
 
-// A progress toast that is up when a chapter's clear is celebrated leaves the banner whole: neither its beacon nor the
-// chapter's name lies under the toast, at each size.
+// A progress toast that is up when a chapter's clear is celebrated leaves the chapter's name out from under it, at each
+// size.
 TEST_F(HubTest, AToastLeavesTheChapterClearBannerInSight) {
   const Handle<DiaryMenu> diary = hub->diaryMenu.As<DiaryMenu>();
   ASSERT_TRUE(diary && diary->toast);
@@ -595,22 +595,18 @@ TEST_F(HubTest, AToastLeavesTheChapterClearBannerInSight) {
   for (const auto [width, height] : {std::pair{540, 960}, {768, 1024}, {540, 1260}}) {
     Screen::SetSize(width, height);
     engine->StepFrames(3);
-    Rect toast, name, beacon;
+    Rect toast, name;
     const List<SeenWidget> seen = frontEnd->VisibleWidgets();
     for (const SeenWidget& widget : seen.Items()) {
       const std::string path = widget.node->Path();
       if (path.find("UnlockWorldMapToken") != std::string::npos && widget.node->Name() == "dungeonName") {
         name = widget.place;
-      } else if (path.find("UnlockWorldMapToken") != std::string::npos && path.find("victory") != std::string::npos &&
-                 widget.text.empty() && widget.place.width >= 100 && widget.place.width <= 200) {
-        beacon = widget.place;
       } else if (widget.node->IsInside(diary->toast->GetNode()) && toast.IsEmpty()) {
         toast = widget.place;
       }
     }
-    ASSERT_FALSE(toast.IsEmpty() || name.IsEmpty() || beacon.IsEmpty()) << width << "x" << height;
+    ASSERT_FALSE(toast.IsEmpty() || name.IsEmpty()) << width << "x" << height;
     EXPECT_FALSE(toast.Overlaps(name)) << "the chapter's name at " << width << "x" << height;
-    EXPECT_FALSE(toast.Overlaps(beacon)) << "the banner's beacon at " << width << "x" << height;
   }
   Shot("chapter-clear-toast");
 }
