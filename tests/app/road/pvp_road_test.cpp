@@ -126,7 +126,20 @@ TEST_F(PvPRoad, APlayerAloneIsMatchedWithTheBotAndPlaysTheMatchToTheRoomsVerdict
       EXPECT_EQ(side.maxHP, pageHealth);
     }
   }
+  // A ranked match shows each side's tier under its name, and no card.
+  driver->WaitUntil(
+      [] { return Match()->pvpTier1->GetNode()->IsActiveInScene() && Match()->pvpTier2->GetNode()->IsActiveInScene(); },
+      "the tiers of both sides");
+  for (int side = 0; side < 2; ++side) {
+    const Handle<PvPRankItem>& tier = side == 0 ? Match()->pvpTier1 : Match()->pvpTier2;
+    ASSERT_TRUE(tier->mprt);
+    EXPECT_FALSE(tier->mainTitle->GetText().empty());
+    EXPECT_FALSE((side == 0 ? Match()->repCard1 : Match()->repCard2)->GetNode()->IsActiveInScene());
+  }
+  EXPECT_LT(Match()->pvpTier1->GetNode()->WorldPosition().x, Match()->pvpTier2->GetNode()->WorldPosition().x)
+      << "each under its own name";
   PlayMatch(3);
+  Shot("pvp-match-tiers");
   // A connection lost and taken back, twice: each connection keeps its own heartbeat going, so the heartbeats grow
   // with the seats taken. They are counted over a span of the game's clock, on which they run, whatever the machine's
   // pace: each connection's beat every half second, give or take one at either end of the span.

@@ -17,6 +17,7 @@
 #include "platform/widgets/sprite.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
 #include "ui/widgets/decks/battle_setting_selector.h"
+#include "ui/widgets/ranks/rank_widgets.h"
 
 namespace {
 
@@ -76,6 +77,21 @@ TEST_F(PvPRoad, ASparringPartnerTakesTheChallengeAndTheFriendlyMatchIsPlayedToIt
       "the player's board");
   EXPECT_TRUE(mine->master->User()->cardinfos.Any([hero](const auto& card) { return card->MasterCardID == hero; }))
       << "the player's board holds the hero of the deck picked in the lobby";
+  // A friendly match shows each side's card under its name, on its side, and no tier.
+  for (int side = 0; side < 2; ++side) {
+    const Ref<BattleSeed>& seed = Match()->seeds[side];
+    const Handle<CardViewerSimple>& card = side == 0 ? Match()->repCard1 : Match()->repCard2;
+    ASSERT_TRUE(seed->userInfo->RepresentCard) << seed->userInfo->GetNickname();
+    EXPECT_TRUE(card->GetNode()->IsActiveInScene()) << seed->userInfo->GetNickname();
+    ASSERT_TRUE(card->ci);
+    EXPECT_EQ(card->ci->MasterCardID, seed->userInfo->RepresentCard->MasterCardID) << seed->userInfo->GetNickname();
+    EXPECT_FALSE((side == 0 ? Match()->pvpTier1 : Match()->pvpTier2)->GetNode()->IsActiveInScene());
+  }
+  EXPECT_LT(Match()->repCard1->GetNode()->WorldPosition().x, Match()->repCard2->GetNode()->WorldPosition().x)
+      << "each under its own name";
+  driver->WaitUntil([] { return !Match()->currentTurn.empty(); }, "the first turn");
+  driver->Wait(1.5f);
+  Shot("pvp-training-match");
   PlayMatch();
   // A friendly match tells its end in a word and goes back to the lobby, where the room frees both sides again.
   driver->WaitUntil([] { return !Match(); }, "the way back to the lobby");
