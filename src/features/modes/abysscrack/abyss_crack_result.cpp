@@ -147,13 +147,13 @@ bool AbyssCrackDungeonResult::Refused(const Dict& reply) {
   return true;
 }
 
-// The player as the server answers, then the rewards of a first clear in their pop-up.
+// The player as the server answers, then the rewards of a first clear in their pop-up, whenever the reply names them.
 Routine AbyssCrackDungeonResult::TakeFirstClear(Dict reply) {
   if (const Value player = reply.GetOr("GameUser"); player.IsMap()) {
     Util::CopySameNameValues(player, Ref<Object>(user));
     user->ApplyLocalData();
   }
-  if (const Value first = reply.GetOr("FirstClearRewards"); first.IsList() && !first.AsList().Empty()) {
+  if (const Value first = reply.GetOr("FirstClearRewards"); first.IsList()) {
     co_await Seconds(0.25f);
     co_await ClientUtil::ShowRewardPopup(this, first.AsList());
   }
