@@ -1,4 +1,5 @@
 #include "app/road/summon_road.h"
+#include "base/json.h"
 #include "base/not_yet.h"
 #include "battle/model/card_info.h"
 #include "battle/view/results/reward_popup.h"
@@ -25,6 +26,7 @@
 #include "platform/widgets/controls.h"
 #include "platform/widgets/input.h"
 #include "platform/widgets/label.h"
+#include "server/store/database.h"
 #include "testing.h"
 #include "ui/widgets/cards/menu_card_viewer.h"
 
@@ -422,4 +424,55 @@ TEST_F(SummonRoad, TheSummonFestivalRaisesTheLegendsAndBringsTheGuaranteedOneTen
   Tap("GachaGetView/close");
   driver->WaitUntil([] { return !Reveal() && Detail()->IsActiveInScene(); }, "the page again");
   EXPECT_EQ(Detail()->guaranteeCountLabel->GetText(), Format("0 / {0}", goal));
+}
+
+namespace {
+
+constexpr int kFeaturedShop = 3;
+
+}  // namespace
+
+// The featured summon's heroes open on the card menu from its page, each saying whether the player holds one of it.
+TEST_F(SummonRoad, TheFeaturedSummonsHeroesSayWhetherThePlayerHoldsOneOfThem) {
+  FirstStart();
+  const List<int> heroes = MasterTable::Instance().CardGachaShop[kFeaturedShop]->PickupCardIDs;
+  ASSERT_EQ(heroes.Count(), 2);
+  const auto holds = [](int master) {
+    return Player()->allCards.Any([&](const Ref<CardInfo>& card) { return card->MasterCardID == master; });
+  };
+  ASSERT_FALSE(holds(heroes[0]) || holds(heroes[1])) << "a newcomer holds neither";
+  // The player comes to hold the first, as a summon would have brought it.
+  int next = 0;
+  for (const Ref<CardInfo>& card : Player()->allCards) next = std::max(next, card->ID + 1);
+  const std::string player = Player()->objectId;
+  Quit();
+  {
+    Database store(serverFolder.Path() + "/vorendal.sqlite");
+    const Dict card{{"objectId", "seededFeatured"}, {"ID", next}, {"MasterCardID", heroes[0]}, {"Level", 1}};
+    store.Run("INSERT INTO belongings VALUES (?, 'allCards', ?, ?)", player, ToText(next), ToJson(Value(card)));
+  }
+  Launch();
+  WaitForHub();
+  ASSERT_TRUE(holds(heroes[0]));
+  OpenSummons();
+  Tap("pickupSummon/button");
+  driver->WaitUntil([] { return bool(Detail()); }, "the featured summon's page");
+  driver->Wait(1);
+  Tap("itemList");
+  const auto menu = [] { return Scenes::Find<CardMenu>(); };
+  driver->WaitUntil([&] { return menu() && menu()->SelectedCard(); }, "the featured heroes");
+  const auto says = [&](int master, bool held) {
+    driver->WaitUntil([&] { return menu()->SelectedCard()->MasterCardID == master; }, "the hero in the middle");
+    driver->Wait(0.5f);
+    EXPECT_TRUE(menu()->haveCardRoot->IsActiveInScene()) << master;
+    EXPECT_EQ(driver->IsVisible("CardMenu/haveCard"), held) << master;
+    EXPECT_EQ(driver->IsVisible("CardMenu/notHaveCard"), !held) << master;
+  };
+  says(heroes[0], true);
+  Shot("featured-held");
+  for (const Handle<UIListItemCardMenuItem>& row : menu()->GetNode()->GetAllInChildren<UIListItemCardMenuItem>()) {
+    if (row->data && row->data->MasterCardID == heroes[1]) TapAt(OnScreen(row->cardViewer->GetNode()));
+  }
+  says(heroes[1], false);
+  Shot("featured-not-held");
 }
