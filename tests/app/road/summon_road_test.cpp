@@ -348,7 +348,7 @@ TEST_F(SummonRoad, ABundlesFreeSummonBringsOneHeroAndTheNextWaitsForTheServersNe
   Tap("premiumBenefitBtn");
   driver->WaitFor("PremiumBenefitMenu/benefitSummon");
   driver->Wait(1);
-  driver->Expect("PremiumBenefitMenu/legendLeft", "3 left");
+  driver->Expect("PremiumBenefitMenu/legendLeft", "3 free summons left");
   Shot("benefit");
   Tap("benefitSummon");
   ASSERT_EQ(LaidOut(1).Count(), 1);
@@ -363,7 +363,7 @@ TEST_F(SummonRoad, ABundlesFreeSummonBringsOneHeroAndTheNextWaitsForTheServersNe
   driver->Wait(0.5f);
   Shot("benefit-spent");
   EXPECT_EQ(Player()->PremiumBenefit.First()->UseCount, 1);
-  driver->Expect("PremiumBenefitMenu/legendLeft", "2 left");
+  driver->Expect("PremiumBenefitMenu/legendLeft", "2 free summons left");
   EXPECT_TRUE(driver->IsVisible("PremiumBenefitMenu/timer")) << "the next summon waits for the next day";
   EXPECT_FALSE(Scenes::Find<PremiumBenefitMenu>()->button->IsInteractable());
   CloseByTheHubsBackButton("PremiumBenefitMenu");
