@@ -4,6 +4,7 @@
 #include "app/world_map/outpost_list.h"
 #include "app/world_map/shortcuts.h"
 #include "app/world_map/tokens/game_content_token.h"
+#include "app/world_map/tokens/outpost_token.h"
 #include "app/world_map/world_map.h"
 #include "features/gacha/broadcaster.h"
 #include "features/meta/events/event_buttons.h"
@@ -235,6 +236,59 @@ TEST_F(HubTest, TheChapterListsLevelsStandBelowTheSummonTicker) {
     }
   }
   Shot("chapter-list-ticker");
+}
+
+// The close view keeps the map's mode tokens in their places, their presses off; the list's levels stand clear of every
+// one of them, pictures and notice dots, at each size. At a hard level its panel of effects keeps clear of them too,
+// and of the chosen chapter's houses, name and Enter, of the chapter rows and of the levels.
+TEST_F(HubTest, TheChapterListsLevelsAndHardPanelStandClearOfTheChapterAndTheMapsModeTokens) {
+  const List<int> won = List<int>::Filled(5 * 6, 3);  // the fifth chapter cleared opens the first hard level
+  user->ModStarRecord->Outpost = won;
+  user->ModClearRecord->Outpost = won;
+  driver->Tap("OutpostList");
+  engine->StepFor(3);
+  const Handle<OutpostList> list = WorldMap::Instance->outpostList;
+  ASSERT_TRUE(list);
+  ASSERT_FALSE(WorldMap::Instance->modTokens.Empty());
+  driver->Tap("level1");
+  engine->StepFor(2);
+  ASSERT_TRUE(list->hardModeDescRoot->IsActiveInScene());
+  ASSERT_TRUE(list->selectedToken);
+  const auto place = [&](const Handle<Node>& node) { return SeenPlace(*frontEnd, node); };
+  for (const auto [width, height] : {std::pair{540, 960}, {768, 1024}, {540, 1260}}) {
+    Screen::SetSize(width, height);
+    engine->StepFrames(3);
+    const std::string size = Format("{0}x{1}", width, height);
+    const Rect panel = place(list->hardModeDescRoot);
+    ASSERT_FALSE(panel.IsEmpty()) << size;
+    List<std::pair<std::string, Rect>> levels;
+    for (const std::string level : {"level0", "level1", "level2"}) {
+      levels.Add({level, place(list->GetNode()->FindDeep(level))});
+      ASSERT_FALSE(levels.Last().second.IsEmpty()) << level << " at " << size;
+      EXPECT_FALSE(levels.Last().second.Overlaps(panel)) << "the hard panel over " << level << " at " << size;
+    }
+    const Handle<Node> chapter = list->selectedToken->GetNode();
+    for (const char* part : {"place", "title", "enterBtn"})
+      EXPECT_FALSE(place(chapter->FindDeep(part)).Overlaps(panel))
+          << "the hard panel over the chapter's " << part << " at " << size;
+    for (const Handle<Node>& row : list->chapterList->GetNode()->Children())
+      EXPECT_FALSE(place(row).Overlaps(panel)) << "the hard panel over a chapter row at " << size;
+    int seenTokens = 0;
+    for (const Handle<GameContentToken>& token : WorldMap::Instance->modTokens) {
+      if (!token) continue;
+      // What the token shows: its picture and its notice marks (its own node is its press's square, off here).
+      for (const char* part : {"contentIcons", "notiIcon", "newNoti"}) {
+        const Rect shown = place(token->GetNode()->FindDeep(part));
+        if (shown.IsEmpty()) continue;
+        ++seenTokens;
+        const std::string what = Format("the {0} of {1} at {2}", part, token->GetNode()->Name(), size);
+        for (const auto& [level, button] : levels) EXPECT_FALSE(button.Overlaps(shown)) << level << " over " << what;
+        EXPECT_FALSE(panel.Overlaps(shown)) << "the hard panel over " << what;
+      }
+    }
+    EXPECT_GT(seenTokens, 0) << "some mode token stands in the close view at " << size;
+  }
+  Shot("chapter-list-tokens");
 }
 
 // The bar fades with the words of the summon it tells: no empty bar stands after them, and the next brings it back.
