@@ -24,6 +24,8 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/tweener.h"
 #include "platform/widgets/controls.h"
+#include "ui/widgets/cards/card_viewer_simple.h"
+#include "ui/widgets/ranks/rank_widgets.h"
 
 namespace {
 
@@ -191,6 +193,10 @@ TEST_F(PvPRoad, AnArenaDuelIsPlayedAgainstTheBotAndTheFinishedRunsRewardIsClaime
   expected.Sort();
   EXPECT_EQ(heroes, expected) << "the drafted deck is played";
   HoldAHeroOfTheOtherBoard();
+  // An arena match shows each side's card under its name, and no tier.
+  EXPECT_TRUE(Match()->repCard1->GetNode()->IsActiveInScene() && Match()->repCard2->GetNode()->IsActiveInScene());
+  EXPECT_FALSE(Match()->pvpTier1->GetNode()->IsActiveInScene() || Match()->pvpTier2->GetNode()->IsActiveInScene());
+  Shot("arena-match");
   PlayMatch();
   driver->WaitUntil([] { return bool(Scenes::Find<PvPArenaResult>()); }, "the arena's result");
   driver->WaitUntil([] { return Scenes::Find<PvPArenaResult>()->btns->IsActive(); }, "the result's buttons");
