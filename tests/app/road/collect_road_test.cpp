@@ -368,10 +368,13 @@ void CollectRoad::ClaimsAMythHeroWithTheFullCounter() {
   Answered([] { return Player()->MythGachaCounter == 0; }, "the claim");
   CloseRewards();
   driver->WaitUntil([] { return !Scenes::Find<MythCardSelector>(); }, "the selector to close");
-  Tap("MythCardMenu/close");
+  // The hub's back button leaves the evolve page for the details first, and then closes the screen.
   driver->Wait(0.5f);
-  Tap("MythCardMenu/close");
-  driver->WaitUntil([] { return !Myth(); }, "the myth card screen to close");
+  ExpectTheHubsBackButtonAlone(Myth()->GetNode(), "the myth hero's evolve page");
+  Tap("backBtn");
+  driver->WaitUntil([] { return Myth()->cardManageBox->GetCurPage() == CardManageBoxSpinner::PageType::CardDetail; },
+                    "the myth hero's details");
+  CloseByTheHubsBackButton("MythCardMenu");
 }
 
 // Maris is fed runes of learning, the first enchant of the day for nothing.
@@ -420,6 +423,13 @@ void CollectRoad::FeedsMarisRunesOfLearning() {
   EXPECT_TRUE(feeding->priceRoot->IsActive());
   EXPECT_FALSE(feeding->freeRoot->IsActive() || feeding->mythFreeEnchant1->IsActive());
   driver->Expect("MythCardMenu/priceLabel", ToText(MasterTable::Const()->MythEnchantPriceBase));
+  // The panel has no close of its own: the hub's back button puts it away, and then closes the screen.
+  EXPECT_FALSE(driver->IsVisible("MythCardMenu/closeEnchant"));
+  ExpectTheHubsBackButtonAlone(Myth()->GetNode(), "the myth hero's enchant panel");
+  Tap("backBtn");
+  driver->WaitUntil([&] { return !feeding->IsOpen(); }, "the enchant panel to close");
+  EXPECT_TRUE(Myth()) << "the screen stays";
+  CloseByTheHubsBackButton("MythCardMenu");
 }
 
 void CollectRoad::FindsItAllAfterARestart() {

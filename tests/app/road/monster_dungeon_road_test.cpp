@@ -73,8 +73,7 @@ TEST_F(MonsterDungeonRoad, ALairsBattlesAreWonInOrderLostRetriedAndResumedAfterA
   Shot("lair-drops");
   EXPECT_FALSE(Scenes::Find<MythCardMenu>()->enchantBtn->IsInteractable())
       << "a hero shown is not the player's to grow";
-  Tap("MythCardMenu/close");
-  driver->WaitUntil([] { return !Scenes::Find<MythCardMenu>(); }, "the lair again");
+  CloseByTheHubsBackButton("MythCardMenu");
   driver->WaitFor("lairBattle");
 
   // The first battle is won; the pieces of the boss's card and the stars come with it, and the next one opens.

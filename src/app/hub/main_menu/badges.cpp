@@ -125,11 +125,16 @@ Handle<ScenePopupController> MainMenu::BackBarPageOnTop() {
 }
 
 // The screen in front when it is a full page without a bar of its own (its layout's `bareBack`) that leaves its
-// closing to the hub: the hub's back button stands over it in its own place.
+// closing to the hub: the hub's back button stands over it in its own place. A panel of the page's own scene open in
+// front (a `PopupController`, such as the myth hero's enchant panel) keeps the button there: the button then puts
+// the panel away, as the back key does.
 Handle<ScenePopupController> MainMenu::BarePageOnTop() {
   const List<Handle<IPopup>> screens = GetPopups();
   if (screens.Empty()) return {};
-  const Handle<ScenePopupController> top = screens.Last().As<ScenePopupController>();
+  Handle<ScenePopupController> top = screens.Last().As<ScenePopupController>();
+  if (const Handle<PopupController> panel = screens.Last().As<PopupController>()) {
+    top = panel->GetInParents<ScenePopupController>();
+  }
   if (!top || top->sceneClosed || top->HaveOwnClose() || !top->GetNode()->IsActive()) return {};
   return top->GetNode()->FindDeep("bareBack") ? top : Handle<ScenePopupController>();
 }
