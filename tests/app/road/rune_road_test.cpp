@@ -267,6 +267,10 @@ void RuneRoad::PutsOnTheSetOfTheSeasons() {
   Tap("runeSets");
   driver->WaitFor("RuneCombination/closeSets");
   Shot("sets");
+  // Its own close is its one way out: no bar with a back arrow of its own, nor the hub's back button.
+  EXPECT_FALSE(driver->IsVisible("RuneCombination/back"));
+  EXPECT_FALSE(driver->IsVisible("RuneCombination/pageBar"));
+  EXPECT_FALSE(driver->IsFree("backBtn"));
   Tap("RuneCombination0/useSet");
   Tap("closeSets");
   driver->Wait(0.5f);
