@@ -157,6 +157,30 @@ TEST_F(CardReveal, ATouchOnTheCardTurnsIt) {
   EXPECT_TRUE(view->createdCardArea->flipped);
 }
 
+// Beside the card a touch does nothing: the card turns at a touch on itself, and once turned the reveal closes by its
+// button or the back key alone. Nor does the touch reach the screen beneath.
+TEST_F(CardReveal, ATouchBesideTheCardNeitherTurnsItNorClosesTheReveal) {
+  const auto view = Reveal(CardOfTier(2));
+  engine->StepFor(2);
+  const Vec2 corner{4, 4};
+  const auto touch = [&] {
+    const Handle<Node> hit = frontEnd->HitTest(corner);
+    ASSERT_TRUE(hit && hit->IsInside(view)) << "the corner is the reveal's";
+    frontEnd->InjectPointer(corner, true);
+    engine->StepFor(0.05f);
+    frontEnd->InjectPointer(corner, false);
+    engine->StepFor(1.5f);
+  };
+  touch();
+  EXPECT_FALSE(view->createdCardArea->flipped);
+  driver->Tap("cardButton");
+  engine->StepFor(1.5f);
+  ASSERT_TRUE(view->closeGroup->IsActive());
+  touch();
+  EXPECT_EQ(closed, 0);
+  EXPECT_TRUE(view);
+}
+
 TEST_F(CardReveal, AClickThatIsDownAndUpBetweenTwoFramesTurnsTheCard) {
   const auto view = Reveal(CardOfTier(2));
   engine->StepFor(2);
