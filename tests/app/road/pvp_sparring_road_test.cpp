@@ -7,6 +7,7 @@
 #include "battle/model/card_info_in_battle.h"
 #include "battle/view/scene/game_view.h"
 #include "data/player/user_info.h"
+#include "features/meta/social/chat/change_channel_popup.h"
 #include "features/online/pvp/pvp_loading.h"
 #include "features/online/pvp/pvp_result.h"
 #include "features/online/pvp/pvp_scene.h"
@@ -130,6 +131,18 @@ TEST_F(PvPRoad, TheBackKeyBeforeAFriendlyMatchPlaysAsksToLeaveItAndLeavesNothing
   EXPECT_FALSE(Scenes::Find<GameView>()) << "both boards closed with the match";
   driver->WaitFor("user-Bot-Bramble/challenge");
   ExpectNoNotYet("the sparring lobby");
+  // The box of a channel typed by name has no close of its own: the hub's back button puts it away, as the back key
+  // does, and leaves the lobby open.
+  Tap("changeChannel");
+  const Handle<ChangeChannelPopup> box = Scenes::Find<PvPTrainingPage>()->changeChannelPopup;
+  driver->WaitUntil([&] { return box->IsOpen(); }, "the channel's box");
+  driver->Wait(0.5f);
+  EXPECT_FALSE(box->GetNode()->FindDeep("close")) << "a close of its own besides the hub's back button";
+  ExpectTheHubsBackButtonAlone(box->GetNode(), "the channel's box");
+  Shot("pvp-training-channel");
+  Tap("backBtn");
+  driver->WaitUntil([&] { return !box->IsOpen(); }, "the channel's box to close");
+  EXPECT_TRUE(Scenes::Find<PvPTrainingPage>()) << "the lobby stays";
 }
 
 // Two games in the sparring lobby: the second challenges the first by its row, the first takes the challenge, and
@@ -166,6 +179,18 @@ TEST_F(PvPRoad, TwoGamesOnOneServerChallengeEachOtherInTheSparringLobby) {
   EXPECT_TRUE(WaitInRealTime([] { return !Match(); }, 60)) << "the match ended";
   driver->WaitFor("user-Bot-Bramble/challenge");
   ExpectNoNotYet("the sparring lobby");
+  // The box of a channel typed by name has no close of its own: the hub's back button puts it away, as the back key
+  // does, and leaves the lobby open.
+  Tap("changeChannel");
+  const Handle<ChangeChannelPopup> box = Scenes::Find<PvPTrainingPage>()->changeChannelPopup;
+  driver->WaitUntil([&] { return box->IsOpen(); }, "the channel's box");
+  driver->Wait(0.5f);
+  EXPECT_FALSE(box->GetNode()->FindDeep("close")) << "a close of its own besides the hub's back button";
+  ExpectTheHubsBackButtonAlone(box->GetNode(), "the channel's box");
+  Shot("pvp-training-channel");
+  Tap("backBtn");
+  driver->WaitUntil([&] { return !box->IsOpen(); }, "the channel's box to close");
+  EXPECT_TRUE(Scenes::Find<PvPTrainingPage>()) << "the lobby stays";
 }
 
 // A second game challenges a house partner in the sparring lobby and lets its turns run out; the first game finds

@@ -124,6 +124,15 @@ Handle<ScenePopupController> MainMenu::BackBarPageOnTop() {
   return top->GetNode()->FindDeep("backBar") ? top : Handle<ScenePopupController>();
 }
 
+// The screen that an open screen of the hub's list stands in: itself, or for a panel of a screen's own scene (a
+// `PopupController`) that screen.
+static Handle<ScenePopupController> ScreenOf(const Handle<IPopup>& popup) {
+  if (const Handle<PopupController> panel = popup.As<PopupController>()) {
+    return panel->GetInParents<ScenePopupController>();
+  }
+  return popup.As<ScenePopupController>();
+}
+
 // The screen in front when it is a full page without a bar of its own (its layout's `bareBack`) that leaves its
 // closing to the hub: the hub's back button stands over it in its own place. A panel of the page's own scene open in
 // front (a `PopupController`, such as the myth hero's enchant panel) keeps the button there: the button then puts
@@ -131,10 +140,7 @@ Handle<ScenePopupController> MainMenu::BackBarPageOnTop() {
 Handle<ScenePopupController> MainMenu::BarePageOnTop() {
   const List<Handle<IPopup>> screens = GetPopups();
   if (screens.Empty()) return {};
-  Handle<ScenePopupController> top = screens.Last().As<ScenePopupController>();
-  if (const Handle<PopupController> panel = screens.Last().As<PopupController>()) {
-    top = panel->GetInParents<ScenePopupController>();
-  }
+  const Handle<ScenePopupController> top = ScreenOf(screens.Last());
   if (!top || top->sceneClosed || top->HaveOwnClose() || !top->GetNode()->IsActive()) return {};
   return top->GetNode()->FindDeep("bareBack") ? top : Handle<ScenePopupController>();
 }
@@ -182,7 +188,7 @@ void MainMenu::PlaceBackBtn() {
   // stands then, with a part of it hidden for a moment, it would drop, and the pop-up with it, under that part of the
   // screen once it shows again.
   const List<Handle<IPopup>> screens = GetPopups();
-  const bool inFront = over && !screens.Empty() && screens.Last().As<ScenePopupController>() == over;
+  const bool inFront = over && !screens.Empty() && ScreenOf(screens.Last()) == over;
   if (!over) {
     ScenePopupController::PushBack(layer);
   } else if (inFront || over != backBtnLayerOver) {
