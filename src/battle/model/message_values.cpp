@@ -1,5 +1,6 @@
 #include "battle/model/message_values.h"
 
+#include <algorithm>
 #include <mutex>
 #include <unordered_set>
 
@@ -30,6 +31,66 @@ MessageKey MessageKey::Kept() const {
   return kept;
 }
 
+MessageValues::MessageValues(const MessageValues& other) : held_(other.held_) {
+  if (other.count_ == 0) return;
+  items_ = TakeRoom(other.count_);
+  room_ = other.count_;
+  for (; count_ < other.count_; ++count_) new (items_ + count_) Entry(other.items_[count_]);
+}
+
+MessageValues& MessageValues::operator=(const MessageValues& other) {
+  if (this != &other) *this = MessageValues(other);
+  return *this;
+}
+
+MessageValues& MessageValues::operator=(MessageValues&& other) noexcept {
+  if (this != &other) {
+    if (room_) Release();
+    items_ = std::exchange(other.items_, nullptr);
+    count_ = std::exchange(other.count_, 0);
+    room_ = std::exchange(other.room_, 0);
+    held_ = std::exchange(other.held_, 0);
+  }
+  return *this;
+}
+
+MessageValues::Entry* MessageValues::TakeRoom(uint32_t room) {
+  const size_t size = room * sizeof(Entry);
+  return static_cast<Entry*>(size <= SmallBlocks::kLargest ? SmallBlocks::Take(size) : ::operator new(size));
+}
+
+void MessageValues::GiveRoom(Entry* items, uint32_t room) noexcept {
+  const size_t size = room * sizeof(Entry);
+  if (size <= SmallBlocks::kLargest) return SmallBlocks::Give(items, size);
+  ::operator delete(items, size);
+}
+
+void MessageValues::Grow(uint32_t least) {
+  const uint32_t room = std::max(least, room_ ? room_ * 2 : kUsualValues);
+  Entry* const items = TakeRoom(room);
+  for (uint32_t index = 0; index < count_; ++index) {
+    new (items + index) Entry(std::move(items_[index]));
+    items_[index].~Entry();
+  }
+  if (room_) GiveRoom(items_, room_);
+  items_ = items;
+  room_ = room;
+}
+
+void MessageValues::Clear() {
+  for (uint32_t index = 0; index < count_; ++index) items_[index].~Entry();
+  count_ = 0;
+  held_ = 0;
+}
+
+void MessageValues::Release() noexcept {
+  for (uint32_t index = 0; index < count_; ++index) items_[index].~Entry();
+  GiveRoom(items_, room_);
+  items_ = nullptr;
+  count_ = 0;
+  room_ = 0;
+}
+
 const Value& MessageValues::operator[](const MessageKey& key) const {
   const Value* found = Find(key);
   if (!found) ThrowKey("missing key", key.Text());
@@ -39,7 +100,7 @@ const Value& MessageValues::operator[](const MessageKey& key) const {
 Dict MessageValues::ToDict() const {
   Dict dict;
   dict.Reserve(Count());
-  for (const auto& [key, value] : entries_) dict.Set(key.Text(), value);
+  for (const auto& [key, value] : *this) dict.Set(key.Text(), value);
   return dict;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
+#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <utility>
 
 #include "base/small_blocks.h"
 #include "base/value.h"
@@ -66,7 +68,9 @@ class MessageKey {  // [no-reflect]
 };
 
 // The values that a message shows, in the order they were first set. Keys are compared by their hash and length
-// before their text, and a message's few values are searched in a line.
+// before their text, and a message's few values are searched in a line. The values lie side by side in one block:
+// the first room, for the few that most messages carry, is one of the small blocks that its thread freed last, and
+// taking it is a test and a call rather than a list's growth.
 class MessageValues {
  public:
   struct Entry {  // [no-reflect]
@@ -74,12 +78,25 @@ class MessageValues {
     Value value;
   };
 
-  int Count() const { return static_cast<int>(entries_.size()); }
-  bool Empty() const { return entries_.empty(); }
+  MessageValues() = default;
+  MessageValues(const MessageValues& other);
+  MessageValues(MessageValues&& other) noexcept
+      : items_(std::exchange(other.items_, nullptr)),
+        count_(std::exchange(other.count_, 0)),
+        room_(std::exchange(other.room_, 0)),
+        held_(std::exchange(other.held_, 0)) {}
+  MessageValues& operator=(const MessageValues& other);
+  MessageValues& operator=(MessageValues&& other) noexcept;
+  ~MessageValues() {
+    if (room_) Release();
+  }
+
+  int Count() const { return static_cast<int>(count_); }
+  bool Empty() const { return count_ == 0; }
   bool Contains(const MessageKey& key) const { return IndexOf(key) >= 0; }
   const Value* Find(const MessageKey& key) const {
     const int index = IndexOf(key);
-    return index < 0 ? nullptr : &entries_[index].value;
+    return index < 0 ? nullptr : &items_[index].value;
   }
   const Value& operator[](const MessageKey& key) const;  // throws KeyError when absent
 
@@ -88,25 +105,26 @@ class MessageValues {
     if (MayHold(key)) {
       const int index = IndexOf(key);
       if (index >= 0) {
-        entries_[index].value = std::move(value);
+        items_[index].value = std::move(value);
         return;
       }
     }
-    if (entries_.empty()) entries_.reserve(kUsualValues);
-    entries_.emplace_back(key.Lasting(), std::move(value));  // made in place: a Value moved once
+    const MessageKey lasting = key.Lasting();
+    if (count_ == room_) Grow(count_ + 1);
+    new (items_ + count_) Entry{lasting, std::move(value)};  // made in place: a Value moved once
+    ++count_;
     held_ |= BitOf(key);
   }
   void Set(const MessageKey& key, const Value& value) { Set(key, Value(value)); }
-  void Clear() {
-    entries_.clear();
-    held_ = 0;
+  void Clear();  // keeps the room
+  void Reserve(int count) {
+    if (count > 0 && static_cast<uint32_t>(count) > room_) Grow(static_cast<uint32_t>(count));
   }
-  void Reserve(int count) { entries_.reserve(count); }
 
   // `for (const auto& [key, value] : message->Params)`, key being a MessageKey.
-  const auto& Items() const { return entries_; }
-  auto begin() const { return entries_.begin(); }
-  auto end() const { return entries_.end(); }
+  std::span<const Entry> Items() const { return {items_, count_}; }
+  const Entry* begin() const { return items_; }
+  const Entry* end() const { return items_ + count_; }
 
   // As a map of texts, and back: the form that reflection, logs and tests see.
   Value ToValue() const;
@@ -115,37 +133,30 @@ class MessageValues {
 
   int IndexOf(const MessageKey& key) const {
     if (!MayHold(key)) return -1;
-    for (int index = 0; index < Count(); ++index) {
-      if (entries_[index].key == key) return index;
+    for (uint32_t index = 0; index < count_; ++index) {
+      if (items_[index].key == key) return static_cast<int>(index);
     }
     return -1;
   }
 
  private:
-  // Most messages carry a few values: room for them at once spares growing the list one by one, and that room is
-  // one of the small blocks that its thread freed last.
-  static constexpr size_t kUsualValues = 8;
-  template <class T>
-  struct Room {
-    using value_type = T;
-    Room() = default;
-    template <class U>
-    Room(const Room<U>&) {}
-    T* allocate(size_t count) {
-      if (count * sizeof(T) <= SmallBlocks::kLargest) return static_cast<T*>(SmallBlocks::Take(count * sizeof(T)));
-      return std::allocator<T>().allocate(count);
-    }
-    void deallocate(T* items, size_t count) noexcept {
-      if (count * sizeof(T) <= SmallBlocks::kLargest) return SmallBlocks::Give(items, count * sizeof(T));
-      std::allocator<T>().deallocate(items, count);
-    }
-    friend bool operator==(const Room&, const Room&) { return true; }
-  };
+  // Most messages carry a few values: room for them at once spares growing the list one by one.
+  static constexpr uint32_t kUsualValues = 8;
+  static_assert(kUsualValues * sizeof(Entry) <= SmallBlocks::kLargest);
+
+  // Room for at least `least` values, the ones held moved into it.
+  void Grow(uint32_t least);
+  // The values destroyed and the room given back.
+  void Release() noexcept;
+  static Entry* TakeRoom(uint32_t room);
+  static void GiveRoom(Entry* items, uint32_t room) noexcept;
 
   // One bit for each name held, chosen by its hash: a name whose bit is clear is not held, without a look at the list.
   static uint64_t BitOf(const MessageKey& key) { return uint64_t{1} << (key.Hash() & 63); }
   bool MayHold(const MessageKey& key) const { return (held_ & BitOf(key)) != 0; }
 
-  std::vector<Entry, Room<Entry>> entries_;
+  Entry* items_ = nullptr;
+  uint32_t count_ = 0;
+  uint32_t room_ = 0;
   uint64_t held_ = 0;
 };

@@ -70,6 +70,42 @@ TEST(MessageValuesTest, NamesSharingABitOfTheHeldStayApartAndAClearForgetsThem) 
   EXPECT_EQ(values[MessageKey(*second)].As<int>(), 4);
 }
 
+// Values past the first room, and past a room reserved, move with their names and texts intact; a copy is a list of
+// its own, and a list moved from is empty and can be filled again.
+TEST(MessageValuesTest, ManyValuesGrowCopyAndMoveWhole) {
+  List<std::string> names;
+  for (int n = 0; n < 40; ++n) names.Add(Format("Value{0}", n));
+  const auto text = [](int n) { return Format("a text long enough to be held apart from the value, {0}", n); };
+  const auto readsWhole = [&](const MessageValues& values, int count) {
+    if (values.Count() != count) return false;
+    for (int n = 0; n < count; ++n) {
+      if (values.Items()[n].key.Text() != names[n] || values[MessageKey(names[n])].AsText() != text(n)) return false;
+    }
+    return true;
+  };
+  MessageValues values;
+  values.Reserve(3);
+  for (int n = 0; n < 40; ++n) values.Set(MessageKey(names[n]), Value(text(n)));
+  EXPECT_TRUE(readsWhole(values, 40));
+
+  MessageValues copy = values;
+  copy.Set(MessageKey(names[0]), Value("changed"));
+  EXPECT_TRUE(readsWhole(values, 40));
+  EXPECT_EQ(copy[MessageKey(names[0])].AsText(), "changed");
+
+  MessageValues moved = std::move(values);
+  EXPECT_TRUE(readsWhole(moved, 40));
+  EXPECT_TRUE(values.Empty());  // NOLINT(bugprone-use-after-move): left empty on purpose
+  EXPECT_EQ(values.Find(MessageKey(names[1])), nullptr);
+  for (int n = 0; n < 9; ++n) values.Set(MessageKey(names[n]), Value(text(n)));
+  EXPECT_TRUE(readsWhole(values, 9));
+
+  copy = moved;
+  EXPECT_TRUE(readsWhole(copy, 40));
+  moved = std::move(values);
+  EXPECT_TRUE(readsWhole(moved, 9));
+}
+
 // Reflection, logs and the tests' paths see the values as a map of texts, in their order.
 TEST(MessageValuesTest, ReadsAsAMapOfTextsAndBack) {
   MessageValues values;
