@@ -64,6 +64,39 @@ bool HoldsValues(const TypeInfo& container) {
   return &container == &TypeOf<List<Value>>() || &container == &TypeOf<Dict>();
 }
 
+// A list of numbers or of records keeps them side by side (a list of flags does not), and the battle's messages are
+// given such lists by the thousand: read from the first element on, each as ReadValue reads it, without asking the
+// description for every element.
+bool ReadsSideBySide(const TypeInfo& element) {
+  switch (element.kind) {
+    case TypeKind::Int32:
+    case TypeKind::Int64:
+    case TypeKind::Float:
+    case TypeKind::Double: return true;
+    case TypeKind::Record: return element.size == sizeof(RefBase);
+    default: return false;
+  }
+}
+
+template <class T, class F>
+void ReadEach(const char* first, int count, List<Value>& list, F read) {
+  for (int i = 0; i < count; ++i) list.Add(read(At<T>(first + i * sizeof(T))));
+}
+
+void ReadSideBySide(const TypeInfo& element, const void* firstElement, int count, List<Value>& list) {
+  const char* first = static_cast<const char*>(firstElement);
+  const auto same = [](auto item) { return Value(item); };
+  switch (element.kind) {
+    case TypeKind::Int32: return ReadEach<int>(first, count, list, same);
+    case TypeKind::Int64: return ReadEach<int64_t>(first, count, list, same);
+    case TypeKind::Float: return ReadEach<float>(first, count, list, same);
+    case TypeKind::Double: return ReadEach<double>(first, count, list, same);
+    case TypeKind::Record:
+      return ReadEach<RefBase>(first, count, list, [](const RefBase& record) { return Value(record.Owner()); });
+    default: throw CastError(Format("{0} is not read side by side", element.name));
+  }
+}
+
 }  // namespace
 
 Value::Value(ValueKind kind, const RefBase& heap) : kind_(kind), heap_(heap.Owner(), heap.Owner()) {}
@@ -168,7 +201,11 @@ Value ReadValue(const TypeInfo& type, const void* storage) {
       List<Value> list;
       const int count = type.count(storage);
       list.Reserve(count);
-      for (int i = 0; i < count; ++i) list.Add(ReadValue(*type.element, type.at(storage, i)));
+      if (count > 0 && ReadsSideBySide(*type.element)) {
+        ReadSideBySide(*type.element, type.at(storage, 0), count, list);
+      } else {
+        for (int i = 0; i < count; ++i) list.Add(ReadValue(*type.element, type.at(storage, i)));
+      }
       return list;
     }
     case TypeKind::Map: {

@@ -152,6 +152,32 @@ TEST(Value, CarriesContainersAndCallbacks) {
   EXPECT_THROW(doubler.As<Callback>(), CastError);
 }
 
+// A list of numbers or records given to a value reads as its description's walk reads it: each element of its kind,
+// a record by the record that holds it (an interface's too), an empty reference as none.
+TEST(Value, ListsOfNumbersAndRecordsReadAsTheirDescriptionReadsThem) {
+  const auto readsAlike = [](const auto& list) {
+    const Value direct(list);
+    const Value walked = ReadValue(TypeOf<std::remove_cvref_t<decltype(list)>>(), &list);
+    if (!direct.IsList() || direct.AsList().Count() != walked.AsList().Count()) return false;
+    for (int i = 0; i < walked.AsList().Count(); ++i) {
+      const Value& a = direct.AsList()[i];
+      const Value& b = walked.AsList()[i];
+      if (a.Kind() != b.Kind() || !(a == b)) return false;
+    }
+    return true;
+  };
+  const auto lion = New<Lion>();
+  EXPECT_TRUE(readsAlike(List<int>{3, -1, 0}));
+  EXPECT_TRUE(readsAlike(List<int64_t>{int64_t{1} << 40, 2}));
+  EXPECT_TRUE(readsAlike(List<double>{2.5, -0.0}));
+  EXPECT_TRUE(readsAlike(List<float>{1.25f}));
+  EXPECT_TRUE(readsAlike(List<Ref<Pet>>{lion, nullptr, New<Pet>()}));
+  EXPECT_TRUE(readsAlike(List<Ref<Greeter>>{Ref<Greeter>(lion), nullptr}));
+  EXPECT_TRUE(readsAlike(List<int>{}));
+  EXPECT_EQ(Value(List<Ref<Greeter>>{Ref<Greeter>(lion)})[0].As<Ref<Lion>>(), lion);
+  EXPECT_EQ(Value(List<int64_t>{5}).As<List<int>>(), (List<int>{5}));
+}
+
 TEST(Numbers, EveryEdgeIsDefined) {
   EXPECT_EQ(ToInt32(-2.9), -2);
   EXPECT_EQ(ToInt32(NAN), INT32_MIN);
