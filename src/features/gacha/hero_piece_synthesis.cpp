@@ -70,10 +70,7 @@ void UIListItemHeroPieceSynthesis::Apply(const Ref<CardInfo>& card) {
   inputCountLabel->SetText(Format("{0}/{1}", 0, available));
   heroPieceSprite->SetSprite(card->GetHeroPieceSpriteName());
   if (isInit) heroPieceSprite->ResetToAnchors();
-  // A hero without pieces takes no presses: its buttons stop catching the pointer, their faces unchanged.
-  for (const Handle<Button>& button : {addButton, removeButton}) {
-    if (const Handle<Widget> face = button->Face()) face->touchable = available > 0;
-  }
+  buttonCollider->touchable = available > 0;
   Show(blocker, available < 1);
   const Color tint = available < 1 ? kGrey : kWhite;
   for (const Handle<Label>& label : {cardName, inputCountLabel, levelLabel, btLevelLabel}) label->SetColor(tint);

@@ -36,9 +36,8 @@ class UIListItemHeroPieceSynthesis : public UIListItem<Ref<CardInfo>>, public Po
   Handle<Label> btLevelLabel;
   Handle<Sprite> heroPieceSprite;
   Handle<Node> onSynthesisTargetRoot;
-  Handle<Node> blocker;
-  Handle<Button> addButton;
-  Handle<Button> removeButton;
+  Handle<Widget> blocker;         // over the row while the hero has no pieces, it takes the presses on its buttons
+  Handle<Widget> buttonCollider;  // the row's own touch area
   int InputCount = 0;
   std::string NameForSearch;
   bool isInit = false;

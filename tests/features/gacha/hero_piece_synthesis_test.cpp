@@ -69,16 +69,24 @@ TEST_F(Laboratory, ACountStaysWithinThePiecesHeldAndAHeroWithoutPiecesCannotTake
   EXPECT_FALSE(row->onSynthesisTargetRoot->IsActive());
   EXPECT_FALSE(row->SetOutputCount(-1)) << "a remove from none";
 
+  // Where a press on each row lands: on the row's buttons and its own area, or on nothing of the row.
+  const auto pressed = [&](const Handle<UIListItemHeroPieceSynthesis>& of, std::string_view name) {
+    const Handle<Node> part = name.empty() ? of->cardName->GetNode() : of->GetNode()->FindDeep(name);
+    const std::optional<Vec2> point = frontEnd->PointOf(*part);
+    EXPECT_TRUE(point) << name;
+    const Handle<Node> hit = point ? frontEnd->HitTest(*point) : Handle<Node>();
+    return hit && (hit == of->GetNode() || (!name.empty() && hit->IsInside(part)));
+  };
   const auto empty = Row(1);
   EXPECT_TRUE(empty->blocker->IsActive());
-  for (const Handle<Button>& button : {empty->addButton, empty->removeButton}) {
-    const std::optional<Vec2> point = frontEnd->PointOf(*button->GetNode());
-    ASSERT_TRUE(point);
-    const Handle<Node> hit = frontEnd->HitTest(*point);
-    EXPECT_FALSE(hit && hit->IsInside(button->GetNode())) << "a hero without pieces takes no press";
-    EXPECT_TRUE(button->IsInteractable()) << "its buttons keep their face";
-  }
+  EXPECT_FALSE(empty->buttonCollider->touchable.value_or(true)) << "its collider is off";
   EXPECT_FALSE(row->blocker->IsActive());
+  EXPECT_TRUE(row->buttonCollider->touchable.value_or(false));
+  for (const std::string_view part : {"add", "remove", ""}) {
+    EXPECT_FALSE(pressed(empty, part)) << "a hero without pieces takes no press on " << part;
+    EXPECT_TRUE(pressed(row, part)) << part;
+  }
+  EXPECT_TRUE(empty->GetNode()->FindDeep("add")->Get<Button>()->IsInteractable()) << "its buttons keep their face";
   Shot("synthesis-rows");
 }
 
