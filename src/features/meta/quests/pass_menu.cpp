@@ -380,7 +380,7 @@ void PassMenu::UpdateUserInfo(const Ref<UserInfo>& player) {
   seasonPass->Apply(user);
   if (mythQuest) {
     const Ref<DayProgressEventInfo>& myth = user->MythQuest;
-    mythQuest->SetActive(myth && !myth->Done && myth->GetMasterEvent());
+    mythQuest->SetActive(myth && !myth->Done);
   }
   UpdateNoti(user);
   UpdateGrid();

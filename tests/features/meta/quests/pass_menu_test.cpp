@@ -233,6 +233,17 @@ TEST_F(ScreenTest, ThePassMenuLeadsToTheRaidPassWithItsBossesAndToTheGrowthPasse
   EXPECT_FALSE(menu->cardGrowthPass->IsActive());
   menu->UpdateUserInfo(user);
   EXPECT_FALSE(menu->empty->IsActive()) << "the season pass's card and the level packs' row still show";
+  // The myth trail's row stands exactly while the trail is not done, even one whose event the tables lack.
+  ASSERT_TRUE(user->MythQuest);
+  const Ref<DayProgressEventInfo> myth = user->MythQuest;
+  const int event = std::exchange(myth->MasterEventID, -1);
+  for (const bool done : {false, true}) {
+    myth->Done = done;
+    menu->UpdateUserInfo(user);
+    EXPECT_EQ(menu->mythQuest->IsActive(), !done);
+  }
+  myth->Done = false;
+  myth->MasterEventID = event;
   for (const Handle<Node>& entry : {menu->seasonPass->GetNode(), menu->userAchievePass, menu->mythQuest}) {
     entry->SetActive(false);
   }
