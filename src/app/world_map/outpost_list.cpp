@@ -123,7 +123,6 @@ void OutpostList::Init(const Ref<UserInfo>& player, const Handle<WorldMap>& map)
     if (const Handle<Widget> look = token->ui->Get<Widget>()) look->SetAlpha(0.5f);
     outpostTokenMap.Set(token->gameMod->ModID, token);
   }
-  SendToFather(EPopupMsg::ShowWorldMapUI, {false});
   UpdateUI(user, 0);
   MoveToLastSelectedOutpost(Ease::OutQuart, 0, true);
   if (father) {
@@ -146,7 +145,6 @@ void OutpostList::UpdateUI(const Ref<UserInfo>& player, int addValueForTest) {
     row->SetSelect(selectedItem == row);
   }
   ShowLevels(level);
-  if (worldMap) worldMap->UpdateGameModTokens();
 }
 
 void OutpostList::ShowLevels(int level) {
@@ -209,6 +207,8 @@ void OutpostList::Close() {
     DisableDragScrollView(worldMap->cameraDragTarget);
     for (const auto& [id, token] : outpostTokenMap) DisableDragScrollView(token);
   }
+  // A chapter's menu closed under the list left the hub's map buttons away for as long as the list stood: they come
+  // back with the map.
   SendToFather(EPopupMsg::ShowWorldMapUI, {true});
   SendToFather(EPopupMsg::TopBarExtra, {false});
 }

@@ -2,6 +2,7 @@
 #include "app/hub/home/main_card_table.h"
 #include "app/hub/hub_fixture.h"
 #include "app/tutorial/tutorial_system.h"
+#include "app/world_map/outpost_list.h"
 #include "app/world_map/shortcuts.h"
 #include "app/world_map/world_map.h"
 #include "battle/model/card_info.h"
@@ -204,6 +205,28 @@ TEST_F(HubTest, TheShortcutLeadsToTheStoryAndScrollsWhenItHoldsMore) {
     EXPECT_EQ(shortcut->questScrollHelper->IsActive(), shown == 5) << shown;
     EXPECT_EQ(shortcut->grid->anchors, Anchors::Parse(shown == 5 ? "top" : "bottom")) << shown;
   }
+}
+
+// A chapter's menu closed under the chapter list keeps the map's shortcuts away while the list stands; they come back
+// with the map once the list closes.
+TEST_F(HubTest, TheMapsShortcutsComeBackWithTheMapAfterAChapterOpenedFromTheList) {
+  const Handle<WorldMapShortcut> shortcut = hub->worldMapShortcut;
+  ASSERT_TRUE(shortcut);
+  const auto slidOut = [&] { return shortcut->emmersiveRight->LocalPosition().x > 200; };  // beyond the right edge
+  driver->Tap("OutpostList");
+  engine->StepFor(2);
+  const Handle<OutpostList> list = WorldMap::Instance->outpostList;
+  ASSERT_TRUE(list && list->selectedItem);
+  EXPECT_TRUE(slidOut());
+  list->SelectItem(list->selectedItem);  // the chosen chapter again opens it
+  engine->StepFor(1);
+  ASSERT_TRUE(hub->CheckTopPopupName("Outpost"));
+  hub->GetTop()->Close();
+  engine->StepFor(1);
+  EXPECT_TRUE(slidOut()) << "the list still stands";
+  list->Close();
+  engine->StepFor(1);
+  EXPECT_FALSE(slidOut());
 }
 
 TEST_F(HubTest, ASkipCutOffBeforeItsEndIsShownAgainAtTheNextEntry) {
