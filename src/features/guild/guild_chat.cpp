@@ -224,7 +224,19 @@ Routine GuildChat::RefreshTimes() {
 
 void GuildChat::OnChatItemClick(const Handle<UIListItemGuildLog>& row) {
   if (!context || !row || !row->data || UserIdOf(*row->data).empty()) return;
-  if (context->ToggleOver(selectedItem, row)) SetInputCollider(false);
+  if (row == selectedItem) {
+    selectedItem = {};
+    return HideContext();
+  }
+  selectedItem = row;
+  // On the line's place, then 100 to the left and 10 up in the menu's parent's space.
+  const Handle<Node> menu = context->GetNode();
+  menu->SetWorldPosition(row->GetNode()->WorldPosition());
+  menu->SetLocalPosition(menu->LocalPosition() + Vec3{-100, 10, 0});
+  context->Show(false);
+  if (!context->Apply(row)) return;  // a line without a name leaves the menu hidden
+  context->Show(true);
+  SetInputCollider(false);
 }
 
 void GuildChat::HideContext() {

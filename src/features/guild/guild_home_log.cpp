@@ -118,7 +118,20 @@ void GuildHome::DeleteGuildLog(const List<Ref<ChatInfo>>& entries) { GuildRoomVi
 
 void GuildHome::OnChatItemClick(const Handle<UIListItemGuildLog>& row) {
   if (!context || !row || !row->data || row->data->Msg.GetOr("UserId").ToString().empty()) return;
-  if (context->ToggleOver(selectedItem, row)) chatInput->SetInteractable(false);
+  if (row == selectedItem) {
+    selectedItem = {};
+    return HideContextMenu();
+  }
+  selectedItem = row;
+  // On the line's place, then 100 to the left and 10 up in the menu's parent's space.
+  const Handle<Node> menu = context->GetNode();
+  menu->SetWorldPosition(row->GetNode()->WorldPosition());
+  menu->SetLocalPosition(menu->LocalPosition() + Vec3{-100, 10, 0});
+  context->Show(false);
+  // A line that names nobody leaves the menu hidden and the field open, as there is no close to give it back.
+  if (!context->Apply(row)) return;
+  context->Show(true);
+  chatInput->SetInteractable(false);
 }
 
 void GuildHome::HideContextMenu() {

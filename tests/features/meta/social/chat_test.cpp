@@ -160,6 +160,19 @@ TEST_F(ChatRows, TheMenuOverALineTakesTheFieldsTouchButNotItsLook) {
   Settle();
   EXPECT_FALSE(chat->context->GetNode()->IsActive());
   EXPECT_NE(field->touchable, false);
+
+  // A line with a speaker but no name opens nothing and leaves the field to the touch.
+  const Ref<ChatInfo> unnamed = Line("b", 2);
+  unnamed->Msg.Remove("Nick");
+  chat->chatList->Apply(List<Ref<ChatInfo>>{unnamed, Line("a", 1)});
+  const auto rows = chat->chatList->GetAllItems<UIListItemChatMsg>();
+  chat->OnChatItemClick(rows[1]);
+  Settle();
+  ASSERT_TRUE(chat->context->GetNode()->IsActive());
+  chat->OnChatItemClick(rows[0]);
+  Settle();
+  EXPECT_FALSE(chat->context->GetNode()->IsActive()) << "no menu naming the speaker of the line before";
+  EXPECT_NE(field->touchable, false);
 }
 
 // Rows are used again for other lines: the rules' help mark stays with the rules' line and never shows on a player's.

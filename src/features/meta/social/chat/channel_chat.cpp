@@ -279,7 +279,21 @@ void ChannelChat::ShowBanUsers() {
 // ---- The menu over a line ----
 
 void ChannelChat::OnChatItemClick(const Handle<UIListItemChatMsg>& row) {
-  if (!row || !row->data || UserIdOf(*row->data).empty() || !context->ToggleOver(selectedItem, row)) return;
+  if (!row || !row->data || UserIdOf(*row->data).empty()) return;
+  if (row == selectedItem) {
+    selectedItem = {};
+    return HideContext();
+  }
+  selectedItem = row;
+  // On the line's place, then 100 to the left and 10 up in the menu's parent's space.
+  const Handle<Node> menu = context->GetNode();
+  menu->SetWorldPosition(row->GetNode()->WorldPosition());
+  menu->SetLocalPosition(menu->LocalPosition() + Vec3{-100, 10, 0});
+  context->Show(false);
+  // A line that names nobody leaves the menu hidden and the field open: shown, the menu would name the speaker of the
+  // line before, and the field would wait for a close that never comes.
+  if (!context->Apply(row)) return;
+  context->Show(true);
   SetInputOpen(false);
   const bool other = UserIdOf(*row->data) != user->objectId;
   contextBanBtn->SetInteractable(other);

@@ -129,31 +129,6 @@ void UserContextMenu::ApplyName(const std::string& fullNickname) {
 
 void UserContextMenu::Show(bool shown) { GetNode()->SetActive(shown); }
 
-template <class Row>
-bool UserContextMenu::Toggle(Handle<Row>& selected, const Handle<Row>& row) {
-  if (row == selected) {
-    selected = {};
-    if (GetNode()->IsActive()) Show(false);
-    return false;
-  }
-  selected = row;
-  const Handle<Node> menu = GetNode();
-  menu->SetWorldPosition(row->GetNode()->WorldPosition());
-  menu->SetLocalPosition(menu->LocalPosition() + Vec3{-100, 10, 0});
-  Show(false);
-  if (!Apply(row)) return false;
-  Show(true);
-  return true;
-}
-
-bool UserContextMenu::ToggleOver(Handle<UIListItemChatMsg>& selected, const Handle<UIListItemChatMsg>& row) {
-  return Toggle(selected, row);
-}
-
-bool UserContextMenu::ToggleOver(Handle<UIListItemGuildLog>& selected, const Handle<UIListItemGuildLog>& row) {
-  return Toggle(selected, row);
-}
-
 void UserContextMenu::OnDisable() {
   if (onClose) onClose();
 }

@@ -54,16 +54,10 @@ class UserContextMenu : public Component {
   bool Apply(const Handle<UIListItemFriend>& row);
   void ApplyName(const std::string& fullNickname);
   void Show(bool shown);
-  // A tap on a line of a chat or a log: the menu opens over it, or closes when it was open over that line already.
-  // `selected` is the screen's own: the line the menu stands over, or none. Answers whether the menu opened.
-  bool ToggleOver(Handle<UIListItemChatMsg>& selected, const Handle<UIListItemChatMsg>& row);
-  bool ToggleOver(Handle<UIListItemGuildLog>& selected, const Handle<UIListItemGuildLog>& row);
 
  protected:
   void OnDisable() override;
 
  private:
   bool ApplyLine(const ChatInfo* line);
-  template <class Row>
-  bool Toggle(Handle<Row>& selected, const Handle<Row>& row);
 };
