@@ -344,6 +344,41 @@ TEST_F(HomeTest, SummonsAndDiamonds) {
   EXPECT_TRUE(ended);
 }
 
+// The summon's cards take turns on the table every 3 s, the first 0.7 s after the summon is ready. Made ready again,
+// the card already due still comes at its time, and the 0.7 s one then comes no more.
+TEST_F(HomeTest, TheReadySummonsCardsTakeTurnsAndAReadyAgainKeepsTheCardAlreadyDue) {
+  OpenHome();
+  const Handle<Node> shown = table->gachaHelper->readyCharRoot->GetNode();
+  List<Ref<MasterCard>> cards;
+  for (int i = 0; i < 3; ++i) cards.Add(user->allCards[i]->GetMasterCard());
+  // When each card came, in tenths of a second since the summon was first ready.
+  List<int> came;
+  int tenths = 0;
+  Handle<Node> latest;
+  const auto run = [&](int steps) {
+    for (int i = 0; i < steps; ++i) {
+      engine->StepFor(0.1f);
+      ++tenths;
+      const List<Handle<Node>> children = shown->Children();
+      if (!children.Empty() && children.Last() != latest && children.Last()->IsActive()) {
+        latest = children.Last();
+        came.Add(tenths);
+      }
+    }
+  };
+  home->ShowGachaReadyEff(1, cards);
+  run(35);
+  home->ShowGachaReadyEff(-1, std::nullopt);  // at 3.5 s, with the next card due at 3.7 s
+  run(35);
+  ASSERT_EQ(came.Count(), 3) << "0.7 s, 3.7 s and 6.7 s; not 4.2 s";
+  EXPECT_NEAR(came[0], 7, 1);
+  EXPECT_NEAR(came[1], 37, 1);
+  EXPECT_NEAR(came[2], 67, 1);
+  home->HideGachaReadyEff(true);
+  run(35);
+  EXPECT_EQ(came.Count(), 3) << "hidden, no card comes";
+}
+
 TEST_F(HomeTest, AToyFloatsAndFleesFromATapOnTheWater) {
   OpenHome();
   const Handle<Node> pool = Resources::Spawn("Home/Pool", table);

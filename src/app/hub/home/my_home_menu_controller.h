@@ -117,7 +117,6 @@ class MyHomeMenuController : public Component, public IPopup, public IPopupMsgLi
   void OnScreenOpened(const std::string& name);
   void ForgetNewItem(List<int>& newItems, int id);
   void OnNameSaved(int index, const std::string& name, const CloudResult& result);
-  void ScheduleNextCard(float seconds);
   void CutDeckChangeShort();
 
   RoutineHandle changeBattleSettingRoutine;

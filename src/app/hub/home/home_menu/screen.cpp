@@ -269,17 +269,14 @@ void MyHomeMenuController::SpringScroll(const Handle<Node>& target, float streng
 
 void MyHomeMenuController::ShowGachaReadyEff(int effectIndex, const std::optional<List<Ref<MasterCard>>>& cards) {
   table->gachaHelper->ShowGachaReadyEff(effectIndex, cards);
-  ScheduleNextCard(0.7f);
+  // Beside a card already due: whichever comes first shows the next card and takes the other away.
+  After(0.7f, &MyHomeMenuController::ShowNextCard).Named("ShowNextCard");
 }
 
 void MyHomeMenuController::ShowNextCard() {
   table->gachaHelper->ShowNextCard();
-  ScheduleNextCard(3);
-}
-
-void MyHomeMenuController::ScheduleNextCard(float seconds) {
   CancelCalls("ShowNextCard");
-  After(seconds, &MyHomeMenuController::ShowNextCard).Named("ShowNextCard");
+  After(3, &MyHomeMenuController::ShowNextCard).Named("ShowNextCard");
 }
 
 void MyHomeMenuController::HideGachaReadyEff(bool immediately) {
