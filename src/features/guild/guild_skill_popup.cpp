@@ -96,9 +96,11 @@ void GuildSkillContext::UpdateUI() {
 
 void GuildSkillContext::LevelUp() {
   CancelCalls("ClearEffect");
+  // A flare still burning from the raise before goes: the clean-up to come takes only the newest.
   ClearEffect();
   if (levelUpEffect) {
     eff_ = Instantiate(levelUpEffect, skillIcon->GetNode());
+    eff_->SetLocalPosition(Vec3::From(skillIcon->LocalRect().Center()));  // on the icon's middle
     eff_->SetActive(true);
   }
   After(kEffectSeconds, &GuildSkillContext::ClearEffect).Named("ClearEffect");

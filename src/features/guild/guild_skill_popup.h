@@ -32,7 +32,7 @@ class GuildSkillContext : public PopupController {
   Handle<Node> usingMark;                            // [optional]
   Handle<Node> tempUsingMark;                        // [optional]
   Handle<Node> removingMark;                         // [optional]
-  Handle<Node> levelUpEffect;                        // [optional] a copy flares on the icon at each new level
+  Handle<Node> levelUpEffect;                        // a copy flares on the icon at each new level
   Handle<Node> maxSkillLevel;                        // [optional]
   Handle<UIListItemGuildSkillInven> skillView;       // [optional] the row it is open for
   Handle<UIListItemUsingGuildSkill> usingSkillView;  // [optional] the slot that holds its skill

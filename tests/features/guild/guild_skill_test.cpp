@@ -221,6 +221,19 @@ TEST_F(GuildSkillScreens, LevelsAreRaisedOnlyWithinTheirLimitsAndPricesAndMaxedS
   Settle();
   EXPECT_EQ(hearth->level->GetText(), ClientUtil::GetLocalStr("CODE_LV", false, 3));
   Shot("guild-skills-manage");
+  // The raise flares on the icon; two raises in a row leave one flare, gone 3 s after the last.
+  const Handle<GuildSkillContext> context = screen->manageContextPopup;
+  const auto flares = [&] { return context->skillIcon->GetNode()->Children().Count(); };
+  EXPECT_EQ(flares(), 1);
+  engine->StepFor(1);
+  context->LevelUp();
+  engine->StepFrames(2);
+  EXPECT_EQ(flares(), 1);
+  Shot("guild-skill-flare");
+  engine->StepFor(2.6f);
+  EXPECT_EQ(flares(), 1) << "3 s from the last raise";
+  engine->StepFor(0.6f);
+  EXPECT_EQ(flares(), 0);
   screen->ReqClose();
   EXPECT_FALSE(screen->skillManagePanel->IsActive()) << "back leaves the management mode first";
   EXPECT_FALSE(screen->sceneClosed);
