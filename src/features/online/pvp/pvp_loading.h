@@ -20,6 +20,7 @@ struct UserInfo;
 // The banner that says whose turn begins.
 class PvPTurnPassUI : public Component {
  public:
+  // How long the banner stands, its showing's length; a turn that begins meanwhile shows it again from the start.
   static constexpr float kShownSeconds = 1.4f;
 
   Handle<Label> nickname;
