@@ -234,7 +234,9 @@ TEST_F(DeckWidgets, BakeryTakesOnePictureAtATime) {
   Show<Picture>(R"(<Picture size="500 540"/>)")->SetTexture(bakery->bsTex);
   Shot("deck-picture");
   const Image picture = bakery->ReadPicture();
-  EXPECT_EQ(std::pair(picture.width, picture.height), std::pair(556, 600));
+  ASSERT_EQ(std::pair(picture.width, picture.height), std::pair(556, 600));
+  // Beside the deck the shared picture is as its camera cleared it, transparent black.
+  EXPECT_TRUE(std::ranges::all_of(picture.At(4, 300), picture.At(4, 300) + 4, [](uint8_t c) { return c == 0; }));
 }
 
 // Read back, the picture is the frame that was drawn, pixel for pixel: upright, unmirrored, in straight alpha, and

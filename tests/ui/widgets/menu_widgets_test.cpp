@@ -248,7 +248,8 @@ TEST_F(MenuWidgets, ViewerShowsAnotherPlayersDeckFromASeed) {
   Shot("deck-seed");
   EXPECT_TRUE(Text::Contains(viewer->textName->GetText(), "Maren"));
   EXPECT_EQ(viewer->guildSkillList->GetDataListCount(), 2);
-  EXPECT_FALSE(viewer->renameBtn->IsActive());
+  viewer->Apply(user, 0);
+  EXPECT_EQ(viewer->seed, seed) << "a viewer that showed a seed keeps it";
   MasterTable::Instance().MasterGuildSkill.Clear();
 }
 

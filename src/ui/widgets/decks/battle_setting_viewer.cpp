@@ -114,7 +114,6 @@ void BattleSettingViewer::Apply(const Ref<UserInfo>& owner, int index, const std
   ShowIfBound(allGuildSkillRoot, useAllGuildSkills);
   if (index < 0) return;
   bs = user->BattleSetting[index];
-  seed = nullptr;
   UpdateUI(overrideName);
   HideAllGuildSkills();
 }
@@ -123,7 +122,6 @@ void BattleSettingViewer::Apply(const Ref<BattleSetting>& battleSetting, const R
   bs = battleSetting;
   user = userInfo;
   battleSettingIndex = index;
-  seed = nullptr;
   UpdateUI({});
 }
 
@@ -138,7 +136,6 @@ void BattleSettingViewer::Apply(const Ref<BattleSeed>& battleSeed) {
 void BattleSettingViewer::UpdateUI(const std::string& overrideName) {
   textName->SetText(overrideName.empty() ? bs->GetDeckName() : overrideName);
   settingNumber->SetText(ToText(battleSettingIndex + 1));
-  ShowIfBound(renameBtn, !seed);
   runePanel->Apply(user, bs->RuneSetting);
   ShowGuildSkills();
   ShowCards();
@@ -197,7 +194,6 @@ void BattleSettingViewer::OnCardReleased() {
 }
 
 void BattleSettingViewer::OnNameEdit() {
-  if (seed) return;
   input->SetText(bs->CardDeckName, false);
   input->SetActive(true);
   input->SetFocused(true);
@@ -208,7 +204,7 @@ void BattleSettingViewer::OnNameEdit() {
 void BattleSettingViewer::OnNameEditEnd() {
   if (!input->IsActive()) return;
   input->SetActive(false);
-  ShowIfBound(renameBtn, !seed);
+  ShowIfBound(renameBtn, true);
 }
 
 void BattleSettingViewer::OnNameSubmit(const std::string& text) {
@@ -224,11 +220,13 @@ void BattleSettingViewer::OnNameSaved(const Ref<BattleSetting>& deck, int index,
   pendingName_.reset();
   if (result.Succeeded()) deck->CardDeckName = text;
   if (textName && bs == deck) textName->SetText(deck->GetDeckName());
+  if (!result.Succeeded()) {
+    if (input) input->SetFocused(false);
+    return AppServices::Get().Toast(RefusalText(result));
+  }
+  if (father) father->Send(EPopupMsg::DeckName, {index, text});
   if (input) input->SetFocused(false);
-  if (!result.Succeeded()) return AppServices::Get().Toast(RefusalText(result));
-  if (!father) return;
-  father->Send(EPopupMsg::DeckName, {index, text});
-  father->Send(EPopupMsg::NewUserInfoReceived);
+  if (father) father->Send(EPopupMsg::NewUserInfoReceived);
 }
 
 void BattleSettingViewer::ShowAllGuildSkills() {
@@ -244,7 +242,6 @@ void BattleSettingBigSelector::Open(const Ref<UserInfo>& user, const Handle<Scen
   father = screen;
   onSelect = std::move(selected);
   SetActive(true);
-  for (const Handle<Node>& part : hideForSelectedDeck) part->SetActive(true);  // a view of a chosen deck hid them
   selector->Apply(user, this, BattleSettingSelector::kCachedIndexKey, reviseType);
   ShowViewer(teamBonus, allGuildSkills, {}, 0);
 }

@@ -71,7 +71,7 @@ class BattleSettingViewer : public Component {
   Handle<Label> settingNumber;
   Handle<UserStatViewer> userStat;  // [optional]
   Handle<TextInput> input;
-  Handle<Node> renameBtn;               // [optional] hidden for another player's deck
+  Handle<Node> renameBtn;               // [optional] opens the name's editing; hidden while it is open
   Handle<ScenePopupController> father;  // [optional]
   Handle<BattleSettingCardListViewer> cardListViewer;
   Handle<Picture> skinImage;
@@ -86,7 +86,7 @@ class BattleSettingViewer : public Component {
   Handle<Node> AllGuildSkillPop;       // [optional]
   Handle<Tweener> showPopupTween;      // [optional]
   Ref<BattleSetting> bs;
-  Ref<BattleSeed> seed;  // for another player's deck
+  Ref<BattleSeed> seed;  // for another player's deck; once set, the viewer keeps showing the seed's side
   Ref<UserInfo> user;
   int battleSettingIndex = 0;  // -1 with a seed
   std::optional<List<int>> guildBattleArtifacts;

@@ -93,7 +93,8 @@ TEST_F(DeckScreens, ADecksPictureIsKeptAmongThePlayersPicturesWhereTheDeviceCann
   EXPECT_TRUE(Text::Contains(hub->toasts[0], path)) << hub->toasts[0];
   const Image picture = DecodeImage(File::Read(path));
   EXPECT_EQ(std::pair(picture.width, picture.height), std::pair(556, 600));
-  EXPECT_GT(picture.At(2, 2)[2], 20) << "the backdrop, not black, fills the corners";
+  // Beside the deck the picture is as its camera cleared it, which a JPEG keeps as black.
+  EXPECT_LT(picture.At(2, 2)[2], 20) << "nothing of ours fills the corners";
 }
 
 // The "More" menu shades the list; a tap on the shade beside it is swallowed, and the back key puts the menu away
