@@ -12,6 +12,7 @@
 #include "data/master/master_table.h"
 #include "data/player/battle_setting.h"
 #include "data/player/shop_records.h"
+#include "features/cards/decks/relative_card_popup.h"
 #include "features/gacha/broadcaster.h"
 #include "features/meta/events/event_buttons.h"
 #include "features/meta/quests/diary_menu.h"
@@ -277,6 +278,40 @@ TEST_F(HubTest, ThePauseMenuLeavesQuittingToItsOpener) {
   engine->StepFor(0.5f);
   EXPECT_FALSE(hub->CheckTopPopupName("ExitOptionPopup"));
   EXPECT_EQ(ScenePopupController::lastMsg, EPopupMsg::Closed);
+}
+
+// A family of heroes has no close of its own: the hub's back button closes it, standing below its box, which grows
+// with the family, and over none of its heroes, on the shortest screen too.
+TEST_F(HubTest, AFamilyOfHeroesClosesByTheHubsBackButtonBelowItsBox) {
+  Screen::SetSize(540, 960);
+  const List<Ref<MasterCard>> family = MasterTable::Instance().MasterCard.Take(12);
+  for (const int count : {3, 12}) {
+    const auto popup = New<Handle<RelativeCardPopup>>();
+    ClientUtil::LoadScene<RelativeCardPopup>(
+        "RelativeCardPopup",
+        [&, popup](Handle<RelativeCardPopup> opened) {
+          *popup = opened;
+          opened->Apply(user, 0, nullptr, family.Take(count), "Family");
+        },
+        hub);
+    engine->StepFor(1);
+    ASSERT_TRUE(*popup) << count;
+    EXPECT_FALSE(driver->IsVisible("RelativeCardPopup/close")) << count;
+    ASSERT_TRUE(driver->IsFree("backBtn")) << count << " heroes";
+    const List<SeenWidget> drawn = frontEnd->VisibleWidgets();
+    const auto placeOf = [&](const Handle<Node>& node) {
+      return drawn.Find([&](const SeenWidget& seen) { return seen.node == node; }).place;
+    };
+    const Rect back = placeOf(hub->backBtn);
+    EXPECT_FALSE(placeOf((*popup)->board->GetNode()).Overlaps(back)) << count << " heroes";
+    for (const Handle<RelativeCardElt>& hero : (*popup)->created) {
+      if (hero && hero->IsActiveInScene()) EXPECT_FALSE(placeOf(hero->GetNode()).Overlaps(back)) << count;
+    }
+    if (count == 12) Shot("family-of-twelve");
+    driver->Tap("backBtn");
+    engine->StepFor(1);
+    EXPECT_FALSE(*popup) << count << " heroes: closed";
+  }
 }
 
 // The credits over the hub leave their closing to the hub's back button. A battle puts the hub's interface away, and

@@ -67,7 +67,7 @@ TEST_F(RedDragonRoad, TheDragonKeepsItsWoundsFromBattleToBattleAndAfterARestart)
   // The lists of the cards that the dragon counts open over the menu and close back to it.
   for (const char* list : {"monsterCards", "devilCards"}) {
     Tap(list);
-    driver->WaitFor("RelativeCardPopup/close");
+    driver->WaitFor("RelativeCardPopup/title");
     driver->Wait(0.5f);
     Shot(Format("dragon-{0}", list));
     const Handle<RelativeCardPopup> popup = Scenes::Find<RelativeCardPopup>();
@@ -75,7 +75,7 @@ TEST_F(RedDragonRoad, TheDragonKeepsItsWoundsFromBattleToBattleAndAfterARestart)
     EXPECT_EQ(popup->created.Count([](const Handle<RelativeCardElt>& card) { return card && card->IsActiveInScene(); }),
               3)
         << "the three heroes of " << list << " that the dragon counts";
-    Tap("RelativeCardPopup/close");
+    CloseByTheHubsBackButton("RelativeCardPopup");
     driver->WaitUntil(MenuIsUp, "the dragon again");
   }
   // The hero whose pieces the dragon drops opens as a card to look at.

@@ -152,9 +152,13 @@ Handle<ScenePopupController> MainMenu::DimmedBoxOnTop() {
   if (screens.Empty()) return {};
   const Handle<ScenePopupController> top = screens.Last().As<ScenePopupController>();
   if (!top || top->sceneClosed || top->HaveOwnClose() || !top->GetNode()->IsActive()) return {};
+  // The dim lies beside the box or beside a node that holds the box (one that moves the box as a whole).
   const Handle<Node> box = top->GetNode()->FindDeep("dialog");
-  if (!box || !box->Parent() || !box->Parent()->Find("dim")) return {};
-  return top;
+  for (Handle<Node> holder = box ? box->Parent() : Handle<Node>(); holder; holder = holder->Parent()) {
+    if (holder->Find("dim")) return top;
+    if (holder == top->GetNode()) break;
+  }
+  return {};
 }
 
 // The side drawer that is out, with no screen of its own open over it, whose layout gives it no close: it covers the
