@@ -76,7 +76,7 @@ void UIListItemRank::Apply(const Ref<FiddleRankUserInfo>& info) {
   }
 
   const Ref<UserInfo> owner = Viewer();
-  const bool watchable = owner && info->HasRecord() && MayWatch(*info, *owner, Util::GetServerTime());
+  const bool watchable = owner && MayWatch(*info, *owner, Util::GetServerTime());
   if (replayBtn) {
     replayBtn->SetActive(!event || event->Type != "Old");
     replayBtn->SetInteractable(watchable);
@@ -107,9 +107,10 @@ bool UIListItemRank::MayWatch(const FiddleRankUserInfo& record, const UserInfo& 
 }
 
 void UIListItemRank::OnPlayReplay() {
-  if (!data || !data->HasRecord()) return;
-  // A record of an unknown engine, one that names none too, may not play as it was fought: the player is told.
-  if (data->GMVersion == GameMaster::GMVersion) return FetchReplay();
+  if (!data) return;
+  // A record of an unknown engine, one that names none too, may not play as it was fought: the player is told. So is
+  // one that the server has not stored, which it then says it does not know.
+  if (data->HasRecord() && data->GMVersion == GameMaster::GMVersion) return FetchReplay();
   const Handle<UIListItemRank> self = this;
   ClientUtil::ShowPopupBox(GetLocalStr("WARNING_SHOW_REPLAY"), mom, [self] {
     if (self) self->FetchReplay();

@@ -1,3 +1,4 @@
+#include "battle/engine/game_master.h"
 #include "core/text_util.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_achievement.h"
@@ -103,8 +104,9 @@ TEST_F(PvPRankRows, ARankersRowShowsThePlaceTheTitleAndItsBadge) {
   Shot("pvp-ranker-row");
 }
 
-// An event row shows the score rounded as it reads; the replay of a record of another engine, or of one that names
-// none, first warns, and the box's OK fetches it all the same (the server knows no such record).
+// An event row shows the score rounded as it reads; the replay of a record of another engine, of one that names none,
+// or of one that the server never stored, first warns, and the box's OK fetches it all the same (the server knows no
+// such record).
 TEST_F(PvPRankRows, AnEventRowsReplayOfAnotherOrUnnamedEngineWarnsFirst) {
   Connect();
   const Ref<MasterRank> event = MasterTable::Instance().MasterRank.Find([](const auto& row) { return bool(row); });
@@ -119,11 +121,13 @@ TEST_F(PvPRankRows, AnEventRowsReplayOfAnotherOrUnnamedEngineWarnsFirst) {
   record->RankID = event->ID;
   record->Rank = 4;
   record->Score = 1234.6;
-  for (const char* version : {"", "3.5.48"}) {
-    SCOPED_TRACE(version);
+  for (const auto& [id, version] : {std::pair{"record-1", ""}, {"record-1", "3.5.48"}, {"", GameMaster::GMVersion}}) {
+    SCOPED_TRACE(Format("{0} {1}", id, version));
+    record->objectId = id;
     record->GMVersion = version;
     row->Apply(record);
     EXPECT_EQ(row->score->GetText(), "1,235");
+    EXPECT_TRUE(row->replayBtn->IsInteractable()) << "the player's own";
     row->OnPlayReplay();
     Settle();
     const Handle<OkPopupBox> box = Top<OkPopupBox>();
