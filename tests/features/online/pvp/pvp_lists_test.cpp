@@ -368,6 +368,39 @@ TEST_F(SparringRows, EachStatusShowsItsOwnPictureAndNoWords) {
   EXPECT_EQ(row->opponentViewer->nickname->GetText(), "Isolde");
 }
 
+// A leader's card shows its picture above its figures: in the row the plate of attack and recovery keeps below the
+// face's middle, and the figures, of the row's card and of the opponent's small one, read at 14 units or more.
+TEST_F(SparringRows, TheLeadersFiguresLeaveThePictureInSightAndReadAt14) {
+  const auto row = Show<OnlineUserViewer>(R"(<Use template="PvP/OnlineUserRow"/>)");
+  const auto record = New<OnlineUserInfo>();
+  record->id = "p1";
+  const std::string leader = R"("RepresentCard": {"MasterCardID": 3, "Level": 60, "Grade": 5})";
+  record->json = R"({"Nickname": "Rowan#0001", "Level": 60, )" + leader + "}";
+  record->status = "battle:p2";
+  record->opponentJson = R"({"Nickname": "Isolde", "Level": 12, )" + leader + "}";
+  row->Apply(record);
+  Settle();
+  // The size a text is drawn at on the screen, in the units of the row.
+  const float units = row->GetNode()->WorldScale().y;
+  const auto drawnAt = [&](const Handle<Label>& figure) {
+    return figure->PrintedFontSize() * figure->GetNode()->WorldScale().y / units;
+  };
+  for (const Handle<OnlineUserViewer>& viewer : {row, row->opponentViewer}) {
+    const Handle<CardMarks> marks = viewer->cardViewer->GetNode()->FindDeep("marks")->Get<CardMarks>();
+    ASSERT_TRUE(marks);
+    for (const Handle<Label>& figure : {marks->attack, marks->recover}) {
+      ASSERT_FALSE(figure->GetText().empty());
+      EXPECT_GE(drawnAt(figure), 14) << viewer->GetNode()->Name() << ": " << figure->GetText();
+      EXPECT_FALSE(figure->IsTruncated()) << figure->GetText();
+    }
+  }
+  const Handle<Node> face = row->cardViewer->GetNode();
+  const Rect card = Widget::On(*face)->BoundsIn(row->GetNode());
+  const Rect plate = Widget::On(*face->FindDeep("stats")->Children()[0])->BoundsIn(row->GetNode());
+  EXPECT_LT(plate.Top(), card.Center().y) << "the figures' plate reaches over the picture's upper half";
+  Shot("sparring-row-leader");
+}
+
 }  // namespace
 
 namespace {
