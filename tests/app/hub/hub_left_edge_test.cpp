@@ -505,7 +505,8 @@ TEST_F(HubTest, NoNameOrMarkOfTheMapLiesUnderTheEventColumnTheChatsTabOrTheBotto
             << mark->Name() << " with " << count << " buttons at " << size;
       }
     }
-    // Nor do two tokens meet: no name, time or pill lies over another token's, nor over another token's badge.
+    // Nor do two tokens meet: no name, time or pill lies over another token's, nor over another token's badge; and a
+    // token's time stands clear of its own badges, which would hide its figures.
     const auto owner_of = [&](const Handle<Node>& words) {
       const Handle<Node> token = token_of(words);
       return token->Get<WorldMapNpcUI>() ? token->Parent() : token;
@@ -519,7 +520,7 @@ TEST_F(HubTest, NoNameOrMarkOfTheMapLiesUnderTheEventColumnTheChatsTabOrTheBotto
       }
       for (const auto& [mark, at] : marks) {
         const Handle<Node> markOwner = mark->GetInParents<GameContentToken>()->GetNode();
-        if (markOwner == owner || mark->IsInside(owner)) continue;
+        if ((markOwner == owner || mark->IsInside(owner)) && name->Name() != "timer") continue;
         EXPECT_FALSE(place.Overlaps(at)) << owner->Name() << "'s " << name->Name() << " meets " << markOwner->Name()
                                          << "'s " << mark->Name() << " at " << size;
       }
