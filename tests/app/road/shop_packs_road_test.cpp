@@ -50,7 +50,7 @@ TEST_F(ShopRoad, TheMembershipOfferShowsStorePricesAndABuyGrantsNothingWithoutTh
   driver->WaitFor("DoubleMemberSuggest/diaMembership/buyMembership");
   driver->Wait(0.5f);
   driver->Expect("diaMembership/price", "$9.99");
-  driver->Expect("goldMembership/title", "Gold membership(30 days)");
+  driver->Expect("goldMembership/title", "Gold membership(30\u00a0days)");  // the count and its unit on one line
   EXPECT_FALSE(driver->IsVisible("diaMembership/Activated")) << "none runs";
   Shot("memberships");
   Tap("diaMembership/buyMembership");

@@ -56,6 +56,7 @@ TEST(TextLayout, BreaksLinesWhereAReaderExpects) {
       {"half-elf", "half-e", "half-|elf"},
       {"loses -50", "loses -5", "loses|-50"},
       {"piece(Moss)", "(Moss)", "piece|(Moss)"},
+      {"Gold membership(30\u00a0days)", "membership(30", "Gold|membership|(30\u00a0days)"},  // a no-break space holds
       {"火水土。木", "火水土", "火水|土。木"},
   };
   for (auto [text, room, lines] : cases) EXPECT_EQ(Lines(Set(text, {.maxWidth = Set(room).width + 1})), lines);
