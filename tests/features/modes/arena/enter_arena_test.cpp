@@ -5,6 +5,7 @@
 #include "data/player/mode_records.h"
 #include "data/player/player_fixture.h"
 #include "features/modes/arena/enter_arena_popup.h"
+#include "features/modes/arena/other_arena_entries.h"
 #include "platform/scene/tweener.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/scroll_view.h"
@@ -119,6 +120,33 @@ TEST_F(EnterArenaTest, TheGradeInTheMiddleIsTheEntrysGrade) {
   entry->gradeList->scrollView->onDragStarted();
   Settle();
   EXPECT_FLOAT_EQ(rows[3]->tweenPosition->GetNode()->LocalPosition().x, 0) << "back in its place";
+}
+
+// A retry from a legend run shows again the entry that the battle hid, while a ticket is left for it; without one the
+// entry gives way to the arena's own.
+TEST_F(EnterArenaTest, ALegendRetryShowsTheHiddenEntryWhileATicketIsLeft) {
+  const Ref<MasterWorldMapToken> token = MasterTable::Instance().MasterWorldMapToken.Find(
+      [](const Ref<MasterWorldMapToken>& row) { return row->StartScene == "EnterLegendArena"; });
+  for (const int tickets : {1, 0}) {
+    SCOPED_TRACE(tickets);
+    user->LegendArenaTicket = tickets;
+    const Handle<EnterLegendArenaPopup> entry = Open<EnterLegendArenaPopup>(
+        "EnterLegendArena", [&](Handle<EnterLegendArenaPopup> opened) { opened->Init(user, token, false); });
+    ASSERT_TRUE(entry);
+    entry->SetActive(false);  // as the run's battle over it hid it
+    hub->heard.Clear();
+    entry->OnMessage(nullptr, EPopupMsg::Retry, {});
+    Settle();
+    if (tickets > 0) {
+      EXPECT_TRUE(entry->IsActive()) << "the entry for the next run";
+      EXPECT_FALSE(hub->heard.Any([](const std::string& line) { return line.starts_with("SelectWorldMapToken"); }));
+      entry->Close();
+      Settle();
+    } else {
+      EXPECT_TRUE(!entry || entry->sceneClosed);
+      EXPECT_TRUE(hub->heard.Any([](const std::string& line) { return line.starts_with("SelectWorldMapToken"); }));
+    }
+  }
 }
 
 }  // namespace
