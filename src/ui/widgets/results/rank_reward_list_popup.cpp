@@ -19,7 +19,12 @@ void RankRewardListPopup::Init(const std::string& titleKey, const std::string& c
     if (mine && rows[index] == mine) row->SetMine();
   }
   grid->Reposition();
-  if (innerBG) innerBG->SetHeight(std::min(kTallest, kRowHeight * static_cast<float>(rows.Count()) + kPadding));
+  if (innerBG) {
+    innerBG->SetHeight(std::min(kTallest, kRowHeight * static_cast<float>(rows.Count()) + kPadding));
+    // The box ends a margin below the list's background, whose height follows the rows: a short table leaves no empty
+    // band under its last bracket.
+    if (Widget* box = Widget::On(*GetNode()->FindDeep("dialog"))) box->SetHeight(innerBG->Height() + kFrame);
+  }
 }
 
 List<Ref<GeneralReward>> RankRewardListPopup::GetMergeList(const List<Ref<GeneralReward>>& rewards) {

@@ -38,6 +38,7 @@ class RankRewardListPopup : public ScenePopupController {
   static constexpr float kRowHeight = 50;
   static constexpr float kPadding = 40;
   static constexpr float kTallest = 415;
+  static constexpr float kFrame = 145;  // the box's height beyond the list's background: the heads and a margin
 
  protected:
   void OnCreate() override;

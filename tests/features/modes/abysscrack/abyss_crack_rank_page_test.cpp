@@ -12,6 +12,7 @@
 #include "features/modes/abysscrack/abyss_crack_pages.h"
 #include "features/modes/abysscrack/abyss_crack_screen_fixture.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/widget.h"
 #include "ui/framework/lists/list_trackers.h"
 #include "ui/framework/lists/ui_list.h"
 #include "ui/widgets/results/rank_reward_list_item.h"
@@ -89,6 +90,14 @@ TEST_F(AbyssCrackRankPage, TheRankRewardsListEveryBracketAndMarkThePlayersOwn) {
     if (rows[i]->isMine->IsActive()) marked.Add(i);
   }
   EXPECT_EQ(marked, List<int>{0});
+  // The box ends a margin below the brackets' background, which ends below the last bracket: no empty band.
+  const auto place = [&](const Node& node) { return Widget::On(node)->BoundsIn(list->GetNode()); };
+  const Rect box = place(*list->GetNode()->FindDeep("dialog"));
+  const Rect background = place(*list->innerBG->GetNode());
+  const Rect last = place(*rows.Last()->GetNode());
+  EXPECT_GE(last.Bottom(), background.Bottom()) << "the last bracket on the background";
+  EXPECT_GE(background.Bottom() - box.Bottom(), 20);
+  EXPECT_LE(background.Bottom() - box.Bottom(), 50) << "an empty band below the brackets";
   Shot("abyss-rank-rewards");
 }
 
