@@ -39,6 +39,16 @@ TEST_F(ShopRoad, TheFestivalMarketSellsItsDrawnGoodsForTokensAndNewGoodsComeForT
   TapNode(Scenes::FindNode("eventShopBuy")->Find("dim"));
   driver->Wait(0.3f);
   EXPECT_TRUE(driver->IsVisible("eventShopBuy/confirmBuy")) << "a tap beside the box leaves it";
+  // The shop's tabs lie under the shade too: no page turns under the box.
+  for (const std::string tab : {"TimeLimitPackageGroup", "Trade"}) {
+    try {
+      driver->Tap(tab);
+      ADD_FAILURE() << tab << " took a touch while the box asked";
+    } catch (const DriveError& error) {
+      EXPECT_THAT(error.what(), testing::HasSubstr("eventShopBuy")) << tab;
+    }
+  }
+  EXPECT_TRUE(driver->IsVisible("eventShopBuy/confirmBuy"));
   Tap("eventShopBuy/close");
   driver->Wait(0.3f);
   EXPECT_FALSE(driver->IsVisible("eventShopBuy/confirmBuy"));
