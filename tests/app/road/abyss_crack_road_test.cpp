@@ -236,6 +236,9 @@ TEST_F(AbyssCrackRoad, AFloorIsWonAndPaidALossPaysNothingTheWardensDamageRanksAn
   driver->Wait(0.3f);
   Shot("abyss-ranking");
   driver->Expect("myRank", std::to_string(record->HighestScore));
+  // A record's deck opens from its row and leaves its closing to the hub's back button.
+  Tap("detail");
+  CloseByTheHubsBackButton("UserBattleSettingPopup");
 
   // A blow without a battle deals the best one again.
   Tap("floorsTab");
