@@ -314,30 +314,32 @@ TEST_F(HubTest, AFamilyOfHeroesClosesByTheHubsBackButtonBelowItsBox) {
   }
 }
 
-// The credits over the hub leave their closing to the hub's back button. A battle puts the hub's interface away, and
-// that button with it: over a battle's settings the credits' own close stands in for the back key.
-TEST_F(HubTest, TheCreditsCloseByTheHubsBackButtonOrOverABattleByTheirOwn) {
+// The credits and the review over the hub leave their closing to the hub's back button. A battle puts the hub's
+// interface away, and that button with it: over a battle's settings their own close stands in for the back key.
+TEST_F(HubTest, TheCreditsAndTheReviewCloseByTheHubsBackButtonOrOverABattleByTheirOwn) {
   hub->ShowOption();
   engine->StepFor(0.5f);
   driver->Tap("tab3");
-  driver->Tap("credits");
-  engine->StepFor(0.5f);
-  ASSERT_TRUE(hub->CheckTopPopupName("Credit"));
-  EXPECT_FALSE(driver->IsVisible("Credit/close")) << "no close of its own over the hub";
-  EXPECT_TRUE(driver->IsFree("backBtn"));
-  Shot("credits-over-hub");
-  driver->Tap("backBtn");
-  engine->StepFor(0.5f);
-  EXPECT_TRUE(hub->CheckTopPopupName("OptionPopup")) << "the credits closed, the settings stay";
+  for (const auto& [button, scene] : {std::pair{"credits", "Credit"}, {"review", "AskReview"}}) {
+    driver->Tap(button);
+    engine->StepFor(0.5f);
+    ASSERT_TRUE(hub->CheckTopPopupName(scene));
+    EXPECT_FALSE(driver->IsVisible(Format("{0}/close", scene))) << scene << ": no close of its own over the hub";
+    EXPECT_TRUE(driver->IsFree("backBtn")) << scene;
+    Shot(Format("{0}-over-hub", scene));
+    driver->Tap("backBtn");
+    engine->StepFor(0.5f);
+    EXPECT_TRUE(hub->CheckTopPopupName("OptionPopup")) << scene << " closed, the settings stay";
 
-  hub->Send(EPopupMsg::PvPBattleStart);
-  driver->Tap("credits");
-  engine->StepFor(0.5f);
-  ASSERT_TRUE(hub->CheckTopPopupName("Credit"));
-  driver->Tap("Credit/close");
-  engine->StepFor(0.5f);
-  EXPECT_TRUE(hub->CheckTopPopupName("OptionPopup"));
-  hub->Send(EPopupMsg::PvPBattleEnd);
+    hub->Send(EPopupMsg::PvPBattleStart);
+    driver->Tap(button);
+    engine->StepFor(0.5f);
+    ASSERT_TRUE(hub->CheckTopPopupName(scene));
+    driver->Tap(Format("{0}/close", scene));
+    engine->StepFor(0.5f);
+    EXPECT_TRUE(hub->CheckTopPopupName("OptionPopup")) << scene;
+    hub->Send(EPopupMsg::PvPBattleEnd);
+  }
 }
 
 // A player without any deck opens the social menu in the plain skin, where the hub threw for want of a deck.

@@ -14,6 +14,9 @@ class AskReviewPopup : public ScenePopupController, public IAskReviewPopup {
   void Init(const Ref<UserInfo>& player, const std::string& charName) override;
   void OpenMarketPage();
 
+ protected:
+  void OnCreate() override;
+
  private:
   Ref<UserInfo> user;
 };
