@@ -113,8 +113,7 @@ void CollectRoad::ClaimsTheEmberBladesFromColesCard() {
   Tap("CardCollectionPopup/claimGroup");
   driver->Wait(1);
   EXPECT_EQ(Player()->CardGroupCollection.GetOr(kEmberBlades), 1) << "a step is paid once";
-  Tap("CardCollectionPopup/close");
-  driver->WaitUntil([] { return !Scenes::Find<CardCollectionPopup>(); }, "the card's groups to close");
+  CloseByTheHubsBackButton("CardCollectionPopup");
   Tap("CardMenu/close");
   driver->WaitUntil([] { return !Menu(); }, "the card menu to close");
 }
