@@ -59,7 +59,7 @@ Image FrameRenderer::Screenshot() {
 }
 
 void FrameRenderer::Render(const Camera& camera) {
-  SpritePages::Shared().BeginFrame(true);  // a baked picture stays, so nothing in it may make do
+  SpritePages::Shared().BeginBake();  // a baked picture stays, so nothing in it may make do
   queue_.Collect();
   Surface& target = PixelsOf(*camera.target);
   const DrawList& list = painter_.Paint(queue_, camera, SizeOf(target));

@@ -52,9 +52,15 @@ SpritePages& SpritePages::Shared() {
 
 SpritePages::SpritePages(int pageSize, size_t budgetPixels) : pageSize_(pageSize), budgetPixels_(budgetPixels) {}
 
+void SpritePages::BeginBake() {
+  BeginFrame(true);
+  baking_ = true;
+}
+
 void SpritePages::BeginFrame(bool exact) {
   ++frame_;
   exact_ = exact;
+  baking_ = false;
   lonersThisFrame_ = 0;
   if (frame_ % (kFramesToOutgrow / 4) == 0) {
     ForgetOutgrownLoners();
@@ -144,14 +150,21 @@ void SpritePages::LetGo(const std::unordered_set<const Surface*>& gone) {
       return true;
     });
   }
-  const size_t pageSize = static_cast<size_t>(pageSize_);
-  pixelsHeld_ -=
-      pageSize * pageSize * std::erase_if(pages_, [&](const Page& page) { return isGone(page.surface.get()); });
+  std::erase_if(pages_, [&](const Page& page) {
+    if (!isGone(page.surface.get())) return false;
+    pixelsHeld_ -= Counted(page);
+    return true;
+  });
   std::erase_if(loners_, [&](const std::unique_ptr<Surface>& loner) {
     if (!isGone(loner.get())) return false;
     pixelsHeld_ -= static_cast<size_t>(loner->Width()) * loner->Height();
     return true;
   });
+}
+
+size_t SpritePages::Counted(const Page& page) const {
+  const size_t rows = static_cast<size_t>(page.baked ? page.surface->Height() : pageSize_);
+  return static_cast<size_t>(pageSize_) * rows;
 }
 
 TextureRegion SpritePages::Shown(Picture& picture, int level) {
@@ -225,25 +238,43 @@ TextureRegion SpritePages::Store(const Image& image) {
     return {loners_.emplace_back(std::make_unique<Surface>(image, Surface::Keep::UntilUploaded)).get()};
   }
 
-  // Only the newest page is filled: pictures that appear together then share a page, and so a batch.
-  std::optional<ShelfPacker::Spot> spot;
-  if (!pages_.empty()) spot = pages_.back().packer.Place(width, height);
+  // Only the newest of the screens' pages is filled: pictures that appear together then share a page, and so a batch.
+  // A bake has one page of its own, of half the rows, which holds nearly all that the table's faces ask for; what finds
+  // no room there goes where the screens' pictures go, rather than onto a second page of the bake's that would hold a
+  // few pictures in as many rows again. A picture that a page takes is never taller than half a page.
+  const auto newest = [this](bool baked) {
+    const auto found = std::ranges::find(pages_.rbegin(), pages_.rend(), baked, &Page::baked);
+    return found == pages_.rend() ? nullptr : &*found;
+  };
+  Page* filled = newest(baking_);
+  std::optional<SkylinePacker::Spot> spot;
+  if (filled) spot = filled->packer.Place(width, height);
+  if (!spot && baking_ && filled) {
+    filled = newest(false);
+    if (filled) spot = filled->packer.Place(width, height);
+  }
   if (!spot) {
-    pages_.push_back(
-        {Surface::Growing(pageSize_, std::min(kFirstRows, pageSize_), pageSize_, Surface::Keep::UntilUploaded),
-         ShelfPacker(pageSize_)});
-    pixelsHeld_ += static_cast<size_t>(pageSize_) * pageSize_;  // the budget counts the page as it will be when full
-    spot = pages_.back().packer.Place(width, height);
+    const bool baked = baking_ && !newest(true);
+    const int uvRows = baked ? pageSize_ / 2 : pageSize_;
+    pages_.push_back({Surface::Growing(pageSize_, std::min(kFirstRows, uvRows), uvRows, Surface::Keep::UntilUploaded),
+                      SkylinePacker(pageSize_, uvRows), baked});
+    filled = &pages_.back();
+    pixelsHeld_ += Counted(*filled);
+    spot = filled->packer.Place(width, height);
   }
   // The places on a page are shares of its whole size, whatever rows it has yet, so the pictures placed earlier in
   // this frame stay where they were drawn from.
-  Surface& page = *pages_.back().surface;
+  Surface& page = *filled->surface;
+  const size_t counted = Counted(*filled);
   int rows = page.Height();
   while (rows < spot->y + height) rows *= 2;
-  page.Grow(std::min(rows, pageSize_));
+  page.Grow(std::min(rows, page.UvRows()));
+  pixelsHeld_ += Counted(*filled) - counted;
   page.Write(spot->x + kMargin, spot->y + kMargin, image, kMargin);
-  const auto share = [this](int pixels) { return static_cast<float>(pixels) / static_cast<float>(pageSize_); };
-  return {
-      &page,
-      {share(spot->x + kMargin), share(spot->y + kMargin + image.height), share(image.width), -share(image.height)}};
+  const auto share = [](int pixels, int of) { return static_cast<float>(pixels) / static_cast<float>(of); };
+  const int across = pageSize_;
+  const int down = page.UvRows();
+  return {&page,
+          {share(spot->x + kMargin, across), share(spot->y + kMargin + image.height, down), share(image.width, across),
+           -share(image.height, down)}};
 }

@@ -3,7 +3,7 @@
 #include <map>
 #include <unordered_map>
 
-#include "platform/render/shelf_packer.h"
+#include "platform/render/skyline_packer.h"
 #include "platform/render/surface.h"
 #include "platform/scene/geometry.h"
 
@@ -19,7 +19,8 @@ struct TextureRegion {
 // they are sharp in every window and a screen takes few batches. A page's texture holds only the rows that its
 // pictures have reached, doubling them as it fills. A picture that comes out all of one colour keeps only a few
 // pixels of it, since it reads the same at any size. The pages and pictures whose pixels only a closing device holds
-// are let go, and rasterised again when they are next shown.
+// are let go, and rasterised again when they are next shown. The pictures that a bake asks for first lie on a page of
+// their own, so that a page the screens fill is not held by them, nor theirs by the screens.
 class SpritePages final : public PictureKeeper {
  public:
   static SpritePages& Shared();
@@ -40,13 +41,19 @@ class SpritePages final : public PictureKeeper {
   // few frames, such as one of a screen that a cover then hid, lets its pixels go at once. With `exact`, nothing makes
   // do this frame.
   void BeginFrame(bool exact = false);
+  // An exact frame drawn into a picture that keeps it, such as the table's card faces: what it rasterises goes onto the
+  // bake's own page, of half the rows and counted by the rows it has, which lets go once no frame has shown its
+  // pictures for a while as any page does; the next bake rasterises them again. What that page has no room for goes
+  // onto the screens' pages.
+  void BeginBake();
   size_t PixelsHeld() const { return pixelsHeld_; }
   size_t Rasterised() const { return rasterised_; }  // pictures, since the pages were made
 
  private:
   struct Page {
     std::unique_ptr<Surface> surface;
-    ShelfPacker packer;
+    SkylinePacker packer;
+    bool baked = false;
   };
   struct Wish {
     int64_t since = 0;  // Frames.
@@ -74,6 +81,9 @@ class SpritePages final : public PictureKeeper {
   // Whether the picture at that level is too large for a page, as Store judges it.
   bool IsLoner(const SpriteEntry& entry, int level) const;
   void LetGo(const std::unordered_set<const Surface*>& gone) override;
+  // What the budget counts of a page: a screen's page as it will be when full, a bake's by the rows it has, since a
+  // bake fills what it needs at once.
+  size_t Counted(const Page& page) const;
 
   int pageSize_;
   size_t budgetPixels_;
@@ -84,6 +94,7 @@ class SpritePages final : public PictureKeeper {
   size_t rasterised_ = 0;
   int lonersThisFrame_ = 0;  // rasterised since the frame began
   bool exact_ = true;
+  bool baking_ = false;
   std::vector<Page> pages_;
   std::vector<std::unique_ptr<Surface>> loners_;  // Too large to share a page.
   // The loners that may still wait for their first upload, by picture and level.

@@ -3,6 +3,7 @@
 #include "platform/render/gl/gl_device.h"
 #include "platform/render/renderers.h"
 #include "platform/render/screen.h"
+#include "platform/render/sprite_pages.h"
 #include "platform/scene/scene_fixture.h"
 
 namespace {
@@ -160,6 +161,38 @@ TEST_F(DrawingTest, APictureBakedBeforeTheFirstScreenshotIsKept) {
   At("model")->Get<SpriteRenderer>()->sprite = baked;
   Show("");
   EXPECT_THAT(ColorAt(-0.1f, 0.1f), IsAbout(0xff0000));
+}
+
+// A bake's art lies on a page of its own; baked from there or from the screens' page where the screen shows it at the
+// same size, the picture is the same, pixel for pixel.
+TEST_F(DrawingTest, ABakedPictureIsTheSameFromTheBakesPageAsFromTheScreens) {
+  SpritePages& pages = SpritePages::Shared();
+  const auto idle = [&pages] {
+    for (int frame = 0; frame < 1900; ++frame) pages.BeginFrame();
+  };
+  const auto bake = [this] {
+    Camera& baker = *At("baker")->Get<Camera>();
+    baker.target = Texture::Blank(50, 50);
+    baker.Render();
+    return engine.Use<FrameRenderer>().Read(*baker.target);
+  };
+  const std::string baked = R"(<Camera name="baker" layers="Spared" orthographicSize="0.5" enabled="false"/>
+                               <SpriteRenderer layer="Spared" sprite="icon_star"/>)";
+  Show(baked, R"(layers="Default")");
+  idle();
+  ASSERT_EQ(pages.PixelsHeld(), 0u) << "every page let go";
+  const size_t rasterised = pages.Rasterised();
+  const Image fromItsOwn = bake();
+  EXPECT_EQ(pages.Rasterised(), rasterised + 1);
+  EXPECT_EQ(pages.PixelsHeld(), 2048u * 256) << "a bake's page, counted by its rows";
+  EXPECT_THAT(fromItsOwn.pixels, testing::Contains(testing::Ne(0)));
+
+  idle();
+  Show(baked + R"(<SpriteRenderer sprite="icon_star"/>)", R"(layers="Default")");
+  EXPECT_EQ(pages.PixelsHeld(), 2048u * 2048) << "the screens' page, counted as when full";
+  const Image fromTheScreens = bake();
+  EXPECT_EQ(pages.Rasterised(), rasterised + 2) << "the bake took the screen's";
+  EXPECT_EQ(fromTheScreens.pixels, fromItsOwn.pixels);
 }
 
 TEST_F(DrawingTest, WidgetsFlipFillFitAndMaskTheirPictures) {

@@ -250,3 +250,69 @@ TEST(SpritePages, APageNoneOfWhosePicturesIsShownForAWhileLetsGo) {
   const std::unique_ptr<Window> window = Window::OpenOffscreen();
   EXPECT_EQ(window->Device().Read(*again.surface).pixels, window->Device().Read(*first.surface).pixels);
 }
+
+// What a bake asks for lies on pages of its own, counted by the rows they have: a screen that keeps showing its own
+// pictures does not hold them, and they let go once no bake has asked for them for half a minute of frames, to come
+// back as they were at the next bake.
+TEST(SpritePages, ABakesPicturesLieOnPagesOfTheirOwnThatLetGoOnceNoBakeAsksForThem) {
+  SpritePages pages(512, 10'000'000);
+  const SpriteEntry& star = Art("icon_star");
+  const SpriteEntry& heart = Art("icon_heart");
+  const SpriteEntry& book = Art("icon_book");
+  const auto frames = [&](int count, List<const SpriteEntry*> shown) {
+    for (int i = 0; i < count; ++i) {
+      pages.BeginFrame(true);
+      for (const SpriteEntry* art : shown) pages.Get(*art, 1);
+    }
+  };
+  frames(1, {&star});
+  pages.BeginBake();
+  const TextureRegion baked = pages.Get(heart, 1);
+  const Surface* screens = pages.Get(star, 1).surface;
+  ASSERT_NE(baked.surface, screens);
+  EXPECT_EQ(baked.surface->UvRows(), 256) << "half a page's rows";
+  EXPECT_EQ(pages.PixelsHeld(), 512u * 512 + 512u * 256) << "the screens' page as when full, the bake's by its rows";
+  const Image first = [&] {
+    const std::unique_ptr<Window> window = Window::OpenOffscreen();
+    return window->Device().Read(*baked.surface);
+  }();
+
+  frames(1, {&star, &book});
+  EXPECT_EQ(pages.Get(book, 1).surface, screens) << "a screen's new picture goes on the screens' page";
+  frames(2500, {&star, &book});
+  EXPECT_EQ(pages.PixelsHeld(), 512u * 512) << "the bake's page lets go while the screens' stays";
+
+  const size_t rasterised = pages.Rasterised();
+  pages.BeginBake();
+  const TextureRegion again = pages.Get(heart, 1);
+  EXPECT_EQ(pages.Rasterised(), rasterised + 1);
+  EXPECT_NE(again.surface, screens);
+  EXPECT_EQ(again.uv, baked.uv);
+  const std::unique_ptr<Window> window = Window::OpenOffscreen();
+  EXPECT_EQ(window->Device().Read(*again.surface).pixels, first.pixels);
+}
+
+// The bake's page holds half a page's rows; a picture of a bake that finds no room there goes onto the screens' page,
+// not onto a second page of the bake's.
+TEST(SpritePages, WhatTheBakesPageHasNoRoomForGoesOntoTheScreens) {
+  const File::TemporaryFolder folder;
+  List<SpriteEntry> art;
+  for (int i = 0; i < 10; ++i) {
+    const std::string name = Format("cell{0}", i);
+    const std::string path = folder.Path() + "/" + name + ".svg";
+    File::WriteAtomic(path, R"(<svg xmlns="http://www.w3.org/2000/svg" width="62" height="62" viewBox="0 0 62 62">)"
+                            R"(<rect x="0" y="0" width="62" height="62" fill="#ffffff"/>)"
+                            R"(<rect x="0" y="0" width="1" height="1" fill="#000000"/></svg>)");
+    art.Add(SpriteEntry{"UI", name, path, 62, 62});
+  }
+  SpritePages pages(256, 10'000'000);
+  pages.BeginFrame(true);
+  const Surface* screens = pages.Get(art.Last(), 1).surface;  // 64 pixels with the margins
+  pages.BeginBake();
+  List<const Surface*> baked;
+  for (int i = 0; i < 9; ++i) baked.Add(pages.Get(art[i], 1).surface);
+  for (int i = 1; i < 8; ++i) EXPECT_EQ(baked[i], baked[0]) << "eight fill the bake's 256 x 128";
+  EXPECT_NE(baked[0], screens);
+  EXPECT_EQ(baked[8], screens);
+  EXPECT_EQ(pages.PixelsHeld(), 256u * 256 + 256u * 128);
+}
