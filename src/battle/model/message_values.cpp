@@ -66,15 +66,25 @@ void MessageValues::GiveRoom(Entry* items, uint32_t room) noexcept {
 }
 
 void MessageValues::Grow(uint32_t least) {
-  const uint32_t room = std::max(least, room_ ? room_ * 2 : kUsualValues);
-  Entry* const items = TakeRoom(room);
-  for (uint32_t index = 0; index < count_; ++index) {
-    new (items + index) Entry(std::move(items_[index]));
-    items_[index].~Entry();
+  // Nearly every list grows once, from none to its first room, as its first value is set: that step takes a block
+  // and no more, and the moves of a larger growth stand apart, out of its way.
+  if (room_ == 0 && least <= kUsualValues) {
+    items_ = static_cast<Entry*>(SmallBlocks::Take(kUsualValues * sizeof(Entry)));
+    room_ = kUsualValues;
+    return;
   }
-  if (room_) GiveRoom(items_, room_);
-  items_ = items;
-  room_ = room;
+  const auto moveInto = [this](uint32_t atLeast) __attribute__((noinline)) {
+    const uint32_t room = std::max(atLeast, room_ ? room_ * 2 : kUsualValues);
+    Entry* const items = TakeRoom(room);
+    for (uint32_t index = 0; index < count_; ++index) {
+      new (items + index) Entry(std::move(items_[index]));
+      items_[index].~Entry();
+    }
+    if (room_) GiveRoom(items_, room_);
+    items_ = items;
+    room_ = room;
+  };
+  moveInto(least);
 }
 
 void MessageValues::Clear() {
