@@ -4,9 +4,11 @@
 #include "app/world_map/world_map.h"
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_snapshot.h"
+#include "battle/model/card_info.h"
 #include "battle/view/results/skip_result.h"
 #include "battle/view/scene/game_view.h"
 #include "core/record_copy.h"
+#include "data/master/master_card.h"
 #include "data/master/master_quest.h"
 #include "data/master/master_table.h"
 #include "data/master/master_world_map_token.h"
@@ -38,6 +40,8 @@
 #include "platform/widgets/label.h"
 #include "platform/widgets/scroll_view.h"
 #include "platform/widgets/sprite.h"
+#include "ui/framework/characters/character_views.h"
+#include "ui/framework/characters/sprite_animation.h"
 #include "ui/framework/lists/list_trackers.h"
 #include "ui/framework/parts/small_controls.h"
 #include "ui/widgets/results/reward_bar.h"
@@ -73,6 +77,11 @@ void DungeonEventRoad::WalksTheDiceBoardRoundALap() {
     EXPECT_EQ(screen->cursor->targetObj->Get<UIListItem_CycleReward>()->data,
               screen->masterData->CycleRewardsInfo.First());
     EXPECT_NEAR(screen->cursor->GetNode()->WorldPosition().x, screen->cursor->targetObj->WorldPosition().x, 0.01f);
+    // The token is the representative hero's own figure, standing at its idle.
+    const Ref<CardInfo> hero = Player()->GetCardInfo(Player()->RepresentCardID);
+    ASSERT_TRUE(hero && screen->userToken->charAni);
+    EXPECT_EQ(screen->userToken->charAni->Img, hero->GetMasterCard()->Img);
+    EXPECT_EQ(screen->userToken->charAni->GetCurAnimName(), "stand");
   }
   // The rules stand left-aligned in small type over the board.
   Tap("rules");

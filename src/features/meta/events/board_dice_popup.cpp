@@ -22,11 +22,11 @@
 #include "features/modes/rank/user_event_rank_menu.h"
 #include "features/shop/shop_box.h"
 #include "platform/device/preferences.h"
-#include "platform/render/texture.h"
 #include "platform/scene/tweener.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
+#include "ui/framework/characters/character_views.h"
 #include "ui/framework/display/switches.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/framework/rewards/tooltip.h"
@@ -76,10 +76,14 @@ void ZuduZoredeEventPopup::Apply(const Ref<UserInfo>& player) {
   if (start && start->Reward) everyCycleReward->SetBox(start->Reward);
   if (const Ref<CardInfo> card = user->GetCardInfo(user->RepresentCardID)) {
     if (const Ref<MasterCard> master = card->GetMasterCard()) {
-      // A transcended hero stands as transcended, where its picture has that look.
-      const std::string look = "CharImg/" + CardInfo::GetCardImageString(master, card->IsTr, -1);
-      ClientUtil::LoadTexture(card->IsTr && !Texture::Load(look) ? "CharImg/" + master->Img : look, userToken);
+      userToken->ChangeChar(master->Img, card->IsTr);
       userToken->GetNode()->SetLocalScale(userToken->GetNode()->LocalScale() * master->ImageScale);
+      userToken->Init();
+      // A transcended hero stands as transcended where its figure has that look, else as it was: never an empty board.
+      if (!userToken->charAni && card->IsTr) {
+        userToken->ChangeChar(master->Img, false);
+        userToken->Init();
+      }
     }
   }
   UserInfoUpdated();
@@ -154,7 +158,7 @@ void ZuduZoredeEventPopup::UserInfoUpdated() {
 
 void ZuduZoredeEventPopup::UpdateUI() {
   const int tokens = RemainToken();
-  const int multiple = std::max(MasterTable::Const()->ZuduZoredeMultiRollCount, 1);
+  const int multiple = MasterTable::Const()->ZuduZoredeMultiRollCount;
   boardNoti->SetActive(tokens > 0);
   boardNumNoti->SetText(tokens < kBadgeCap ? std::to_string(tokens) : "99+");
   rollBtnLabel->SetText(FormatLocal("Event_RollDice", 1));
@@ -185,7 +189,7 @@ void ZuduZoredeEventPopup::SetSkilAnim(bool isSkip) {
 }
 
 void ZuduZoredeEventPopup::RollDice(bool isMulti) {
-  const int count = isMulti ? std::max(MasterTable::Const()->ZuduZoredeMultiRollCount, 1) : 1;
+  const int count = isMulti ? MasterTable::Const()->ZuduZoredeMultiRollCount : 1;
   if (RemainToken() < count) {
     return Send(EPopupMsg::RequireToastMsg, {GetLocalStr("SERVER_SHORTAGE_ZuduZoredeToken")});
   }
@@ -279,8 +283,7 @@ Routine ZuduZoredeEventPopup::StepToken(Handle<UIListItem_ZuduZoredeTile> row, i
   const Vec3 there = row->GetNode()->WorldPosition();
   // Right along a row; up a side, whatever a column's small drift across, faces right too.
   const bool faceRight = there.x > here.x || there.y > here.y;
-  const Vec3 scale = userToken->GetNode()->LocalScale();
-  userToken->GetNode()->SetLocalScale({std::abs(scale.x) * (faceRight ? 1.0f : -1.0f), scale.y, scale.z});
+  userToken->SetDirection(faceRight);
   Tween::MoveWorld(userToken, there, kStepTween * speed);
   Tween::MoveWorld(moveBalloon, there, kStepTween * speed);
   co_await Seconds(kStepWait * speed);

@@ -8,6 +8,7 @@ class Button;
 class ItemBox;
 class Label;
 class Picture;
+class SimpleCharAnimator;
 class Sprite;
 class ToggleBtnBase;
 class TooltipBtn;
@@ -138,7 +139,7 @@ class ZuduZoredeEventPopup : public ScenePopupController {
   List<Handle<ToggleBtnBase>> tabBtns;
   List<Handle<ToggleBtnBase>> rankSubTabBtns;
   Handle<TooltipBtn> getDiceTooltip;  // [optional]
-  Handle<Picture> userToken;
+  Handle<SimpleCharAnimator> userToken;
   Handle<Node> moveBalloon;
   Handle<Label> moveCount;
   Handle<ItemBox> everyCycleReward;
