@@ -205,28 +205,24 @@ bool EquipMenu::IsChanged() const {
 }
 
 void EquipMenu::Save() {
-  if (saving) return;
   if (editing[0].empty() || editing[1].empty()) {
     Send(EPopupMsg::RequireToastMsg, {GetLocalStr("Warning_Save_Without_StaffORBook"), 110, 4.0f});
   }
-  saving = true;
-  Send(EPopupMsg::WaitBoxOn);
-  const Value items = Value(editing.Select([](const std::string& id) { return Value(id); }));
+  const List<std::string> sent = editing;
+  const Value items = Value(sent.Select([](const std::string& id) { return Value(id); }));
   user->CallCloudFunction("SaveEquipmentSetting",
                           {{"BattleSettingIndex", battleSettingIndex}, {"EquippedItems", items}},
-                          Bind(&EquipMenu::OnSaved));
+                          Bind([this, sent](const CloudResult& result) { OnSaved(result, sent); }));
 }
 
-// A refused save changes nothing here: the player reads why, and the edit stays for another try.
-void EquipMenu::OnSaved(const CloudResult& result) {
-  saving = false;
-  Send(EPopupMsg::WaitBoxOff);
+// A refused save changes nothing here: the player reads why, and the edit stays for another try. A kept save is the
+// list that went, whatever was changed while it was on its way, so that a later change is still sent.
+void EquipMenu::OnSaved(const CloudResult& result, const List<std::string>& sent) {
   if (!result.Succeeded()) {
-    closeAfterSave = false;
     Toast(RefusalText(result));  // a screen already gone tells it through the one below
     return;
   }
-  user->BattleSetting[battleSettingIndex]->EquippedItems = editing;
+  user->BattleSetting[battleSettingIndex]->EquippedItems = sent;
   if (!sceneClosed) {
     userViewer->Apply(user, user->BattleSetting[battleSettingIndex], user->GetEquips(editing), {}, true, true, false);
     userViewer->EndSelectRingSlot();
@@ -241,10 +237,6 @@ void EquipMenu::OnSaved(const CloudResult& result) {
     for (const auto& piece : user->GetEquips(editing))
       lowest = std::min(lowest, piece ? piece->GetMasterEquip()->Tier : 0);
     AchievementManager::Instance().OnEvent("EquipEquipmentTier", lowest);
-  }
-  if (closeAfterSave && !sceneClosed) {
-    closeAfterSave = false;
-    Close();
   }
 }
 
@@ -346,22 +338,15 @@ void EquipMenu::Open(const PopupListener& listener) {
 // A ring still waiting for its slot is let go on the way: by now its choice no longer shows.
 void EquipMenu::ReqClose() {
   if (!userViewer->equipReadyRingObjID.empty()) userViewer->EndSelectRingSlot();
-  if (saving) return;
   if (composeMenu->GetNode()->IsActive()) return composeMenu->Close();
-  // The screen waits for the server's word on a changed deck, so that a refusal can still be mended here.
-  if (IsChanged()) {
-    closeAfterSave = true;
-    return Save();
-  }
   Close();
 }
 
-// The back button saves first and closes once the server kept the deck; a screen closed from elsewhere (a match
-// that starts, the feed) sends its edit as it goes, and the answer still reaches the player's deck.
+// The screen goes at once and sends a changed deck as it goes; the answer still reaches the player's deck.
 void EquipMenu::Close() {
   if (sceneClosed) return;
   ScenePopupController::Close();
-  if (IsChanged() && !saving) Save();
+  if (IsChanged()) Save();
   if (IsUsable()) Send(EPopupMsg::ClearNewEquipNoti);
   Send(EPopupMsg::TopBarUserStat, {"Hide"});
   Send(EPopupMsg::ShowGachaBroadcaster, {true});

@@ -109,8 +109,6 @@ class EquipMenu : public ScenePopupController {
   List<std::string> editing;
   List<int> changedIndex;
   bool infoPopIsShowing = false;
-  bool saving = false;
-  bool closeAfterSave = false;
   Handle<EquipInven> inven;
   Handle<UserEquipViewer> userViewer;
   Handle<Node> userEquipRoot;
@@ -144,7 +142,7 @@ class EquipMenu : public ScenePopupController {
   const List<std::string>& Saved() const;
   bool IsUsable() const;
   bool AnyComposable() const;
-  void OnSaved(const CloudResult& result);
+  void OnSaved(const CloudResult& result, const List<std::string>& sent);
   void SendPreview(const List<std::string>& items);
   void UnEquip(const std::string& objectId);
   void RebuildInven();

@@ -322,8 +322,8 @@ TEST_F(ScreenTest, AnEquipmentScreenClosedFromElsewhereSendsItsChangedDeckOnceAn
   EXPECT_EQ(TakeErrors(), List<std::string>{});
 }
 
-// A ring still waiting for a slot when the back button is pressed is let go, and the screen closes with the same
-// press, its changed deck sent.
+// A ring still waiting for a slot when the back button is pressed is let go, and the screen closes at once with the
+// same press, its changed deck sent as it goes.
 TEST_F(ScreenTest, TheBackButtonLetsGoOfAWaitingRingAndStillClosesTheScreen) {
   constexpr int kCopperBand = 26;
   Own(user, "staff", kHazelStaff);
@@ -335,14 +335,41 @@ TEST_F(ScreenTest, TheBackButtonLetsGoOfAWaitingRingAndStillClosesTheScreen) {
   offline->calls.Clear();
   menu->ReqClose();
   Settle();
-  EXPECT_TRUE(menu->userViewer->equipReadyRingObjID.empty());
+  EXPECT_FALSE(Top<EquipMenu>()) << "no waiting for the server's word, nor for the ring's slot";
   ASSERT_EQ(offline->calls.Count(), 1);
   EXPECT_EQ(offline->calls[0].function, "SaveEquipmentSetting");
   CloudResult answer;
   answer.reply = Dict{{"ErrNo", "0"}};
   offline->calls[0].finish(answer);
   Settle();
-  EXPECT_FALSE(Top<EquipMenu>());
+  EXPECT_EQ(user->BattleSetting[0]->EquippedItems[0], "staff");
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
+
+// A save keeps the list that went: a piece put on while it was on its way is still a change, sent at the close.
+TEST_F(ScreenTest, ASaveKeepsTheListThatWentAndAChangeMadeMeanwhileIsStillSent) {
+  constexpr int kKeepersNotebook = 1;
+  Own(user, "staff", kHazelStaff);
+  Own(user, "book", kKeepersNotebook);
+  ASSERT_EQ(user->allEquipItems.Last()->GetMasterEquip()->EquipType, 1);
+  user->BattleSetting[0]->EquippedItems = List<std::string>::Filled(7, "");
+  const auto menu = Open<EquipMenu>("EquipMenu", [&](auto screen) { screen->Apply(user, 0); });
+  menu->Equip("staff", 0);
+  offline->calls.Clear();
+  menu->Save();
+  menu->Equip("book", 1);
+  ASSERT_EQ(offline->calls.Count(), 1);
+  CloudResult answer;
+  answer.reply = Dict{{"ErrNo", "0"}};
+  offline->calls[0].finish(answer);
+  Settle();
+  EXPECT_EQ(user->BattleSetting[0]->EquippedItems[0], "staff");
+  EXPECT_EQ(user->BattleSetting[0]->EquippedItems[1], "") << "the book had not gone";
+  EXPECT_TRUE(menu->IsChanged());
+  menu->Close();
+  Settle();
+  ASSERT_EQ(offline->calls.Count(), 2);
+  EXPECT_EQ(offline->calls[1].parameters["EquippedItems"].AsList()[1], Value("book"));
   EXPECT_EQ(TakeErrors(), List<std::string>{});
 }
 
