@@ -161,14 +161,14 @@ Routine ExpeditionMenu_OLD::RunIngScene() {
 Routine ExpeditionMenu_OLD::UpdateTimer() {
   const DateTime end = user->ExpeditionStartedAt.AddMinutes(user->ExpeditionInfo->Duration);
   for (;;) {
-    // Whole seconds, a part-second as one, woken as each runs out: the claim opens as the count reads zero.
+    // No claim stands beside this count: the finished state, with its own, comes with the tick after the end.
     const TimeSpan left = end - Util::GetServerTime();
-    timer->SetText(ClientUtil::GetRemainTimeStr(ClientUtil::WholeSecondsLeft(left)));
+    timer->SetText(ClientUtil::GetRemainTimeStr(left));
     if (left.ticks <= 0) {
       UpdateUI();
       co_return;
     }
-    co_await Seconds(ClientUtil::UntilNextWholeSecond(left));
+    co_await Seconds(1);
   }
 }
 

@@ -1,6 +1,7 @@
 #include <limits>
 
 #include "core/server_clock.h"
+#include "core/time_text.h"
 #include "data/master/const_value.h"
 #include "data/master/expedition_rules.h"
 #include "data/master/master_outpost.h"
@@ -100,6 +101,24 @@ TEST_F(TimedExpeditionScreens, AStartIsRefusedUnlessThreeStarredAndAffordableAnd
   EXPECT_TRUE(asked.Contains("the screen StaminaChargingStation") || Top<ScenePopupController>() != menu)
       << "not enough stamina: the charging station";
   EXPECT_TRUE(offline->calls.Empty());
+}
+
+// The countdown reads the time left cut to the second, as every count of time does, and the finished state comes with
+// its next tick after the end: no claim stands beside this count to read zero over.
+TEST_F(TimedExpeditionScreens, TheCountdownReadsTheTimeLeftCutToTheSecond) {
+  StarTwoChapters();
+  const auto away = New<ExpeditionInfo>();
+  away->ChapterID = 1;
+  away->Duration = 1;
+  away->BattleSetting = user->BattleSetting.Empty() ? New<BattleSetting>() : user->BattleSetting[0];
+  user->ExpeditionInfo = away;
+  user->ExpeditionStartedAt = Util::GetServerTime().AddSeconds(-59.3);
+  const Handle<ExpeditionMenu_OLD> menu = OpenMenu();
+  ASSERT_TRUE(menu->ingState->IsActive());
+  EXPECT_EQ(menu->timer->GetText(), ClientUtil::GetRemainTimeStr(TimeSpan{})) << "under a second left reads none";
+  Util::SetServerTime(Util::GetServerTime().AddSeconds(1));
+  engine->StepFor(1.1f);
+  EXPECT_TRUE(menu->resultState->IsActive());
 }
 
 TEST_F(TimedExpeditionScreens, TheStartIsSentAndTheMenuFollowsTheExpedition) {
