@@ -145,10 +145,8 @@ void ExpFeedPage::Prepare(const Ref<CardInfo>& card, const Ref<UserInfo>& player
   cardViewer = viewer;
   maxExp = mostExp;
   maxLevel->SetText(GetLocalStr("CODE_LV", false, topLevel));
-  if (maxExp > 0) {
-    expBar->SetGauge(0, maxExp, true);
-    expFeedBar->SetGauge(0, maxExp, true);
-  }
+  expBar->SetGauge(0, maxExp, true);
+  expFeedBar->SetGauge(0, maxExp, true);
   RemoveAll();
   ExpItemChanged();
 }
@@ -242,7 +240,7 @@ void ExpFeedPage::ExpItemChanged() {
   for (const auto& box : createdItems) box->SetInteractable(under);
   expText->SetText(Format("{0} / {1}", total, maxExp));
   expText->color = under ? ViewColor::kWhite : ViewColor::kWorse;
-  if (maxExp > 0) expBar->SetGauge(total, maxExp);
+  expBar->SetGauge(total, maxExp);
   const int returned = choice.ReturnedExp();
   returnExp->GetNode()->SetActive(returned > 0);
   if (returned > 0) returnExp->SetText(GetLocalStr("CODE_RETURN_CARD_EXP_ITEM", false, returned));
@@ -262,10 +260,8 @@ float ExpFeedPage::StartFeed(int levels) {
   expFeedBar->GetNode()->SetActive(true);
   if (expBarForeground) expBarForeground->SetAlpha(0.5f);
   const int fed = std::min(GetTotalExp(), maxExp);
-  if (maxExp > 0) {
-    Tween::Number(this, 0, static_cast<float>(fed), totalTime + 0.3f,
-                  [this](float value) { expFeedBar->SetGauge(value, maxExp, true); });
-  }
+  Tween::Number(this, 0, static_cast<float>(fed), totalTime + 0.3f,
+                [this](float value) { expFeedBar->SetGauge(value, maxExp, true); });
   return totalTime;
 }
 

@@ -22,7 +22,7 @@ void TRSkillSelectPopup::OnCreate() {
 
 void TRSkillSelectPopup::Apply(const Ref<CardInfo>& card, int maxCount, bool, std::function<void(List<int>)> onEnd) {
   ci = card;
-  maxSelectCount = std::max(1, maxCount);
+  maxSelectCount = maxCount;
   onSelectEndAction = std::move(onEnd);
   SendToFather(EPopupMsg::ShowBackBtnUILayer, {Ref<Object>(this)});
   cardName->SetText(card->GetCharacterName());
