@@ -161,10 +161,15 @@ void GuildBattle::ShowResult(const Value& record) {
   if (curTopBar) curTopBar->ActivateKillLog(false);
 }
 
+// The server's answer may have been read before the end was written, and come after "GameEnd" or the guild's log has
+// brought the decided record: a record without a winner never takes the place of one with a winner, neither in the
+// view nor in the guild's copy, which the entry screen reads once this screen has closed.
 void GuildBattle::ShowDecided(const Ref<GuildBattleMatchRecord>& record) {
-  if (user->GuildInfo && user->GuildInfo->MatchRecord && user->GuildInfo->MatchRecord->objectId == record->objectId) {
-    user->GuildInfo->MatchRecord = record;  // the entry screen reads the result from here on
-  }
+  const bool decided = !record->WinnerGuild.empty();
+  if (!decided && decidedShown) return;
+  const Ref<GuildBattleMatchRecord> own = user->GuildInfo ? user->GuildInfo->MatchRecord : nullptr;
+  if (decided && own && own->objectId == record->objectId) user->GuildInfo->MatchRecord = record;
+  decidedShown = decided;
   result->Init(user, record, false, "Top");
 }
 

@@ -284,6 +284,7 @@ class GuildBattle : public ScenePopupController {
   List<PanelOrder> savedOrders;  // of the panels raised over a battle, while they are
   bool reconnecting = false;
   bool resultShown = false;
+  bool decidedShown = false;  // the result view shows a record with its winner
   std::string shownActions;
   std::string observeTileID;                             // of the tile whose battle is watched; empty when none
   int observeActionIdx = -1;                             // the next of its inputs to replay
