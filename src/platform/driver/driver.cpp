@@ -192,6 +192,7 @@ void Driver::Tap(const std::string& target) { Hold(target, 0.05f); }
 // screen as it stood before something came up over the target.
 void Driver::TapWhenFree(const std::string& target) {
   const double give_up = FrameClock::RealNow() + kPatience;
+  const auto started = std::chrono::steady_clock::now();
   Handle<Node> cover;
   for (;;) {
     if (const std::optional<Vec2> point = FreePoint(Require(target), cover)) return Press(*point, 0.05f);
@@ -199,7 +200,7 @@ void Driver::TapWhenFree(const std::string& target) {
     Step();
   }
   KeepTheScreen();
-  throw DriveError(Format("{0} is still covered by {1} after {2} seconds", target, cover->Path(), kPatience));
+  throw DriveError(Format("{0} is still covered by {1} after {2}", target, cover->Path(), Patience(started)));
 }
 
 void Driver::Hold(const std::string& target, float seconds) { Press(PointToPress(target), seconds); }
@@ -273,16 +274,24 @@ void Driver::Wait(float seconds) {
 
 void Driver::WaitUntil(const std::function<bool()>& condition, const std::string& what) {
   const double give_up = FrameClock::RealNow() + kPatience;
+  const auto started = std::chrono::steady_clock::now();
   // What was gathered before may be older than the frame: the code that waits may have changed the screen since.
   if (waiting_++ == 0) seen_.reset();
   const ScopeExit waited([this] { --waiting_; });
   while (!condition()) {
     if (FrameClock::RealNow() > give_up) {
       KeepTheScreen();
-      throw DriveError(Format("waited {0} seconds in vain for {1}", kPatience, what));
+      throw DriveError(Format("waited {0} in vain for {1}", Patience(started), what));
     }
     Step();
   }
+}
+
+// The patience is counted on the stepped clock, whose frames pass as fast or as slowly as the machine steps them: the
+// wall's seconds go beside it, for a wait given up on a busy machine reads otherwise when they were a tenth of it.
+std::string Driver::Patience(std::chrono::steady_clock::time_point started) {
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  return Format("{0} seconds of the stepped clock ({1:0.0} s of the wall's)", kPatience, wall);
 }
 
 void Driver::WaitFor(const std::string& target) {

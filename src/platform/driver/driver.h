@@ -18,7 +18,9 @@ struct DriveError : Error {
 // passed.
 class Driver {
  public:
-  static constexpr float kPatience = 30;  // seconds that WaitFor waits
+  // Seconds of the stepped clock that WaitFor waits: frames of the engine's own length, as fast as the machine steps
+  // them, and at the wall's pace only while an answer from outside is awaited.
+  static constexpr float kPatience = 30;
 
   Driver(Engine& engine, FrontEnd& front_end);
   ~Driver();
@@ -83,6 +85,7 @@ class Driver {
   void KeepTheScreen();
   void Settle(const std::string& target);
   void FailOnLoggedException();
+  static std::string Patience(std::chrono::steady_clock::time_point started);
 
   Engine& engine_;
   FrontEnd& front_end_;

@@ -125,7 +125,10 @@ TEST_F(DriverTest, AWaitForWhatIsDoneOutsideCountsTheWallsSeconds) {
   using Clock = std::chrono::steady_clock;
   ShownOutside& outside = engine.Install<ShownOutside>();
   outside.at = Clock::now() + std::chrono::hours(1);  // far beyond any machine's stepping of the wait
-  EXPECT_THAT([&] { Run("wait-for late"); }, testing::ThrowsMessage<DriveError>(testing::HasSubstr("in vain for late")))
+  // Its message says which clock it counted, and what the wall's clock made of it.
+  EXPECT_THAT([&] { Run("wait-for late"); },
+              testing::ThrowsMessage<DriveError>(testing::ContainsRegex(
+                  "waited 30 seconds of the stepped clock \\([0-9]+\\.[0-9] s of the wall's\\) in vain for late")))
       << "the stepped clock's patience is spent long before";
   Clock::time_point started = Clock::now();
   EXPECT_THAT([&] { Run("wait-for-outside 0.2 late"); },
