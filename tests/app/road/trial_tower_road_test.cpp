@@ -47,6 +47,21 @@ class TrialTowerRoad : public ModeRoad {
     return rows.Empty() ? "" : rows[0]["id"].AsText();
   }
 
+  // The player's own record of the season before the running one, its reward not yet taken.
+  void SeedLastSeason(int score, int level) {
+    const int season = MasterTrialTower::GetCurTrialTowerInfo()->ID - 1;
+    const std::string me = Player()->objectId;
+    SeedPlayer([&](Dict& profile) {
+      profile.Set("LastTrialTowerSeasonRecord", Dict{{"objectId", Format("{0}:{1}", season, me)},
+                                                     {"Season", season},
+                                                     {"HighestScore", score},
+                                                     {"DebuffLevel", level},
+                                                     {"OwnerID", me},
+                                                     {"Nickname", "Rowan"},
+                                                     {"RewardTaken", false}});
+    });
+  }
+
   // A record on the stored ranking of a season, as the server writes one after a climb.
   void Rank(int season, const std::string& owner, const std::string& name, int score, int title = -1) {
     Database store(StorePath());
@@ -78,14 +93,8 @@ TEST_F(TrialTowerRoad, LastSeasonPaysItsRankAClimbIsScoredThoughItsAnswerIsLostA
   ASSERT_TRUE(season) << "a season runs";
   const std::string me = Player()->objectId;
   // Last season the player reached grade 3 and placed second of two.
+  SeedLastSeason(18250, 3);
   SeedPlayer([&](Dict& profile) {
-    profile.Set("LastTrialTowerSeasonRecord", Dict{{"objectId", Format("{0}:{1}", season->ID - 1, me)},
-                                                   {"Season", season->ID - 1},
-                                                   {"HighestScore", 18250},
-                                                   {"DebuffLevel", 3},
-                                                   {"OwnerID", me},
-                                                   {"Nickname", "Rowan"},
-                                                   {"RewardTaken", false}});
     profile.Set("TrialTowerInfo", Dict{{"CurID", season->ID}, {"DebuffLevel", 2}, {"LastMaxDebuffLevel", 4}});
   });
   Rank(season->ID - 1, me, "Rowan", 18250);
@@ -259,16 +268,7 @@ TEST_F(TrialTowerRoad, ARefusedSeasonRewardIsClosedByTheHubsBackButton) {
   FirstStart();
   const Ref<MasterTrialTower> season = MasterTrialTower::GetCurTrialTowerInfo();
   ASSERT_TRUE(season) << "a season runs";
-  const std::string me = Player()->objectId;
-  SeedPlayer([&](Dict& profile) {
-    profile.Set("LastTrialTowerSeasonRecord", Dict{{"objectId", Format("{0}:{1}", season->ID - 1, me)},
-                                                   {"Season", season->ID - 1},
-                                                   {"HighestScore", 400},
-                                                   {"DebuffLevel", 1},
-                                                   {"OwnerID", me},
-                                                   {"Nickname", "Rowan"},
-                                                   {"RewardTaken", false}});
-  });
+  SeedLastSeason(400, 1);
   Launch();
   WaitForHub();
   Tap("mapBtn");
