@@ -517,25 +517,36 @@ TEST_F(GuildBattleRoad, TheMapIsDraggedZoomedAndSteeredByItsMinimapAndItsArrows)
   // Which corner depends on where this map put them: the corners are tried in turn. The arrow's touch brings its tile
   // back.
   const Handle<GuildBattleOuterTilePointer> pointers = Screen()->outerTilePointer;
-  camera->Zoom(GuildBattleMapCamera::kZoomMax, true);
-  const Rect& map = camera->mapBounds;
-  Handle<GuildBattleTile> target;
-  for (const Vec2 corner : {Vec2{map.Left(), map.Bottom()}, Vec2{map.Right(), map.Top()}, Vec2{map.Left(), map.Top()},
-                            Vec2{map.Right(), map.Bottom()}}) {
-    camera->CentreOn(corner);
-    driver->Wait(0.3f);
-    // An arrow may stand under the minimap, which is no obstacle of theirs: the one followed is one a touch reaches.
+  // An arrow may stand under the minimap, which is no obstacle of theirs: the one followed is one that a touch reaches.
+  const auto reachable = [&] {
+    Handle<GuildBattleTile> found;
     for (const Handle<GuildBattleTile>& tile : pointers->Targets()) {
       const auto* info = pointers->InfoOf(tile);
       if (info && info->arrow->IsActive() && driver->IsFree("GuildBattle/" + info->arrow->GetNode()->Name())) {
-        target = tile;
+        found = tile;
       }
     }
-    if (target) break;
-  }
+    return found;
+  };
+  camera->Zoom(GuildBattleMapCamera::kZoomMax, true);
+  const auto fromACorner = [&] {
+    const Rect& map = camera->mapBounds;
+    for (const Vec2 corner : {Vec2{map.Left(), map.Bottom()}, Vec2{map.Right(), map.Top()}, Vec2{map.Left(), map.Top()},
+                              Vec2{map.Right(), map.Bottom()}}) {
+      camera->CentreOn(corner);
+      driver->Wait(0.3f);
+      if (const Handle<GuildBattleTile> found = reachable()) return found;
+    }
+    return Handle<GuildBattleTile>();
+  };
+  Handle<GuildBattleTile> target = fromACorner();
   ASSERT_TRUE(target) << "an arrow points beyond the view";
   Shot("guild-battle-arrows");
-  Tap("GuildBattle/" + pointers->InfoOf(target)->arrow->GetNode()->Name());
+  // The arrows change with the room's news (a boss rising at the map's heart among it), and the one found may have
+  // gone under the minimap meanwhile: the touch goes to one that it reaches as it is made.
+  if (!(target = reachable())) target = fromACorner();
+  ASSERT_TRUE(target) << "an arrow points beyond the view after the shot";
+  driver->Tap("GuildBattle/" + pointers->InfoOf(target)->arrow->GetNode()->Name());
   driver->WaitUntil([&] { return pointers->IsInnerPosition(target->deco->GetNode()->WorldPosition()); },
                     "the arrow's tile in view");
   driver->Wait(0.5f);
