@@ -30,6 +30,7 @@
 #include "testing.h"
 #include "ui/framework/lists/centered_lists.h"
 #include "ui/framework/load_scene.h"
+#include "ui/widgets/decks/battle_setting_picker.h"
 #include "ui/widgets/decks/battle_setting_selector.h"
 #include "ui/widgets/decks/mastery_viewer.h"
 
@@ -218,11 +219,26 @@ void DeckRoad::CopiesOverTheSecondAndResetsIt() {
 void DeckRoad::PastesItsCodeIntoTheResetSlot() {
   ShowDeck(0);
   Tap("copyCode");
-  EXPECT_TRUE(BattleSettingPacket::IsValidCode(Clipboard::GetText()));
+  const std::string code = Clipboard::GetText();
+  EXPECT_TRUE(BattleSettingPacket::IsValidCode(code));
   ShowDeck(1);
   FromTheMenu("load");
   driver->WaitFor("pasteCode");
   Shot("picker");
+  // With no deck's code on the clipboard the paste waits for one in a box of the picker's own. The hub's back button
+  // stands over it and puts it away, leaving the picker open.
+  Clipboard::SetText("no deck here");
+  Tap("pasteCode");
+  const Handle<SimpleBattleSettingSelector> picker = Scenes::Find<SimpleBattleSettingSelector>();
+  driver->WaitUntil([&] { return picker->inputPop->IsOpen(); }, "the wait for a code");
+  driver->WaitUntil([&] { return !picker->inputPopWaiting->GetText().empty(); }, "the wait's words");
+  EXPECT_FALSE(picker->inputPop->GetNode()->FindDeep("cancelPaste")) << "no close of its own";
+  ExpectTheHubsBackButtonAlone(picker->inputPop->GetNode(), "the wait for a code");
+  Shot("picker-waits");
+  Tap("backBtn");
+  driver->WaitUntil([&] { return !picker->inputPop->IsOpen(); }, "the wait for a code to close");
+  EXPECT_TRUE(picker && !picker->sceneClosed) << "the picker stays";
+  Clipboard::SetText(code);
   // The picker has no close of its own: the hub's back button, over the dimmed screen, closes it.
   CloseByTheHubsBackButton("SimpleBattleSettingSelectPop");
   FromTheMenu("load");

@@ -147,10 +147,11 @@ Handle<ScenePopupController> MainMenu::BarePageOnTop() {
 
 // The screen in front when it is a box in the middle of a dimmed screen (the `Dialog` layout) that leaves its closing
 // to the hub: its dim lies over the frame and takes every tap there, so the button must stand over the box to close it.
+// A panel of the box's own scene open in front keeps the button there too, and the button puts the panel away first.
 Handle<ScenePopupController> MainMenu::DimmedBoxOnTop() {
   const List<Handle<IPopup>> screens = GetPopups();
   if (screens.Empty()) return {};
-  const Handle<ScenePopupController> top = screens.Last().As<ScenePopupController>();
+  const Handle<ScenePopupController> top = ScreenOf(screens.Last());
   if (!top || top->sceneClosed || top->HaveOwnClose() || !top->GetNode()->IsActive()) return {};
   // The dim lies beside the box or beside a node that holds the box (one that moves the box as a whole).
   const Handle<Node> box = top->GetNode()->FindDeep("dialog");

@@ -60,8 +60,10 @@ void UIListItemBattleSettingSimple::OnSelect() {
   picker->OnSelectBattleSetting(this);
 }
 
-void SimpleBattleSettingSelector::OnLoaded() {
-  ScenePopupController::OnLoaded();
+// The dots step from the pop-up's creation: a routine asked for while it is only loaded, never yet active, would not
+// run, and the wait for a code would stand without its words.
+void SimpleBattleSettingSelector::OnCreate() {
+  ScenePopupController::OnCreate();
   StartRoutine(StepDots());
 }
 
@@ -178,8 +180,6 @@ void SimpleBattleSettingSelector::OpenInputCodePopup() {
   if (selectedIdx < 0 || ShowCopyBattleSettingPopup()) return;
   inputPop->Open(this);
 }
-
-void SimpleBattleSettingSelector::CloseInputPopup() { inputPop->Close(); }
 
 // The clipboard is outside input: only a code that reads whole comes in, and the server still checks what it makes.
 bool SimpleBattleSettingSelector::ShowCopyBattleSettingPopup() {

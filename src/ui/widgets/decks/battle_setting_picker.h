@@ -60,11 +60,10 @@ class SimpleBattleSettingSelector : public ScenePopupController {
   void SaveBattleSetting(const Ref<BattleSetting>& deck);
   void OpenInputCodePopup();
   bool ShowCopyBattleSettingPopup();
-  void CloseInputPopup();
   void UpdateDots();
 
  protected:
-  void OnLoaded() override;
+  void OnCreate() override;
   void OnAppFocus(bool focused) override;
 
  private:
