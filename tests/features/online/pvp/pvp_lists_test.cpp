@@ -369,13 +369,15 @@ TEST_F(SparringRows, EachStatusShowsItsOwnPictureAndNoWords) {
 }
 
 // A leader's card shows its picture above its figures: in the row the plate of attack and recovery keeps below the
-// face's middle, and the figures, of the row's card and of the opponent's small one, read at 14 units or more.
+// face's middle, and the figures, of the row's card and of the opponent's small one, read at 14 units or more; the
+// opponent's card leaves the player's name and title whole.
 TEST_F(SparringRows, TheLeadersFiguresLeaveThePictureInSightAndReadAt14) {
   const auto row = Show<OnlineUserViewer>(R"(<Use template="PvP/OnlineUserRow"/>)");
   const auto record = New<OnlineUserInfo>();
   record->id = "p1";
   const std::string leader = R"("RepresentCard": {"MasterCardID": 3, "Level": 60, "Grade": 5})";
-  record->json = R"({"Nickname": "Rowan#0001", "Level": 60, )" + leader + "}";
+  const std::string title = R"("CurrentTitle": {"MasterTitleID": 1, "EndDate": "2099-01-01T00:00:00Z"})";
+  record->json = R"({"Nickname": "Rowan#0001", "Level": 60, )" + title + ", " + leader + "}";
   record->status = "battle:p2";
   record->opponentJson = R"({"Nickname": "Isolde", "Level": 12, )" + leader + "}";
   row->Apply(record);
@@ -398,6 +400,12 @@ TEST_F(SparringRows, TheLeadersFiguresLeaveThePictureInSightAndReadAt14) {
   const Rect card = Widget::On(*face)->BoundsIn(row->GetNode());
   const Rect plate = Widget::On(*face->FindDeep("stats")->Children()[0])->BoundsIn(row->GetNode());
   EXPECT_LT(plate.Top(), card.Center().y) << "the figures' plate reaches over the picture's upper half";
+  // The opponent's small card stands below the player's name and title.
+  const Rect opponent = Widget::On(*row->opponentViewer->cardViewer->GetNode())->BoundsIn(row->GetNode());
+  for (const Handle<Label>& words : {row->nickname, row->userTitle}) {
+    ASSERT_TRUE(words->IsActiveInScene()) << words->GetText();
+    EXPECT_FALSE(words->BoundsIn(row->GetNode()).Overlaps(opponent)) << "the opponent's card over " << words->GetText();
+  }
   Shot("sparring-row-leader");
 }
 
