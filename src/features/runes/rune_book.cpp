@@ -158,7 +158,7 @@ void UIListItemRuneCombinationBase::Apply(const Ref<MasterRuneCombination>& row)
   const Color tierColour = GetTierColor(row->Tier);
   combinationName->SetText(row->GetName());
   combinationName->color = tierColour;
-  const std::string desc = player ? row->GetDesc(player) : row->GetDesc();
+  const std::string desc = row->GetDesc();
   combinationDesc->SetText(desc);
   if (scouterDesc) {
     scouterDesc->SetText(desc);
