@@ -101,10 +101,16 @@ TEST_F(GuildBattleMap, ATileTurningIntoTheBossesShowsItAndGainsItsArrow) {
   EXPECT_EQ(PointersOf(view), (List<std::string>{"3", "4"}));
 }
 
-TEST_F(GuildBattleMap, AStartShowsTheColourOfItsGuild) {
-  EXPECT_EQ(View(start)->contentIconRoot->SpriteName(), "StartingPoint_B");
+// A start shows its guild's castle alone: the battle icon of the balloon, which the castle's picture holds, stays away.
+TEST_F(GuildBattleMap, AStartShowsTheColourOfItsGuildAndNoBattleIcon) {
+  const Handle<GuildBattleTile> ours = View(start);
+  EXPECT_EQ(ours->contentIconRoot->SpriteName(), "StartingPoint_B");
+  EXPECT_TRUE(ours->contentIconRoot->IsActiveInScene());
+  EXPECT_FALSE(ours->contentIcon->IsActiveInScene());
   const Ref<Tile> theirs = AddTile("StartingPoint", 0, -2, 2, "theirs");
   EXPECT_EQ(View(theirs)->contentIconRoot->SpriteName(), "StartingPoint_R");
+  EXPECT_FALSE(View(theirs)->contentIcon->IsActiveInScene());
+  EXPECT_TRUE(View(free)->contentIcon->IsActiveInScene()) << "a battle's balloon holds its icon";
 }
 
 TEST_F(GuildBattleMap, AFightersFigureIsTheirCardAndABotsIsTheirSides) {

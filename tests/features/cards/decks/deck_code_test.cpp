@@ -75,6 +75,8 @@ TEST_F(DeckCode, OnlyALineOfTheCodesOwnDigitsIsACodeAndOnlyOneNamingACardTwiceIs
            Case{"one character short", code.substr(0, 223), false, false, ""},
            Case{"one character more", code + "x", true, true, code},
            Case{"after a heading", "# A deck\n" + code + "\n# more", true, true, code},
+           // The line that made the text a code is the one read, not a shorter line of the digits above it.
+           Case{"below a shorter line of digits", code.substr(0, 100) + "\n" + code, true, true, code},
            Case{"a heading only", "#" + code, false, false, ""},
            Case{"with a carriage return", code + "\r", false, false, ""},
            Case{"with a blank", code.substr(0, 100) + " " + code.substr(101), false, false, ""},
