@@ -502,5 +502,5 @@ void TutorialSystem::SkipIntroBattle() {
   const Ref<TutorialStep> first =
       FindRow(MasterTable::Instance().TutorialStep, [](const TutorialStep& step) { return step.Tag == "IntroEnd"; });
   if (!first) return Log::Error("Can not found TutorialStep (Tag: IntroEnd)");
-  StartTutorialGroup(first->GroupID, gameView, false);
+  StartTutorial(first->GroupID, gameView, false);
 }

@@ -52,10 +52,10 @@ void UpdateMapGuide() {
 }  // namespace
 
 void TutorialSystem::TutorialPanel::Rollback() const {
-  panel->sortingLayer = sortingLayer;
-  panel->sortingOrder = sortingOrder;
-  panel->depth = depth;
-  panel->GetNode()->SetLayerWithChildren(layer);
+  panel->sortingLayer = oriSortingLayerName;
+  panel->sortingOrder = oriSortingOrder;
+  panel->depth = oriDepth;
+  panel->GetNode()->SetLayerWithChildren(oriLayer);
 }
 
 // The hub asks for it from its own OnCreate on.
@@ -98,14 +98,14 @@ bool TutorialSystem::IsShowing(const std::string& tag) const {
 void TutorialSystem::StartTutorial(const std::string& tag, const Handle<Component>& battleView) {
   const Ref<TutorialStep> step = FindTagged(tag);
   if (!step) return Log::Error("Can not found TutorialStep (Tag: {0})", tag);
-  StartTutorialGroup(step->GroupID, battleView);
+  StartTutorial(step->GroupID, battleView);
 }
 
-void TutorialSystem::StartTutorialGroup(int groupID, const Handle<Component>& battleView) {
-  StartTutorialGroup(groupID, battleView, static_cast<bool>(battleView));
+void TutorialSystem::StartTutorial(int groupID, const Handle<Component>& battleView) {
+  StartTutorial(groupID, battleView, static_cast<bool>(battleView));
 }
 
-void TutorialSystem::StartTutorialGroup(int groupID, const Handle<Component>& battleView, bool stopsWithBattle) {
+void TutorialSystem::StartTutorial(int groupID, const Handle<Component>& battleView, bool stopsWithBattle) {
   StopTutorial();
   if (oriTypeEffSpeed < 0) oriTypeEffSpeed = typeEff->charsPerSecond;
   const float factor = MasterTable::Const()->TypeWriterEffSpeed.GetOr(Localization::Language(), 1).To<float>();

@@ -62,7 +62,7 @@ class TutorialSystem : public Component, public IEventListener {
   // The flag of a lesson that starts once until the next Init, or none for another tag.
   bool* OfferedOnce(const std::string& tag);
   void StartTutorial(const std::string& tag, const Handle<Component>& battleView = {});
-  void StartTutorialGroup(int groupID, const Handle<Component>& battleView = {});
+  void StartTutorial(int groupID, const Handle<Component>& battleView = {});
   void StopTutorial();
   bool IsShowing() const { return root->IsActive(); }
   bool IsShowing(const std::string& tag) const;
@@ -115,10 +115,10 @@ class TutorialSystem : public Component, public IEventListener {
   // Where one of its own panels stood at first.
   struct TutorialPanel {
     Handle<Panel> panel;
-    std::string sortingLayer;
-    int sortingOrder;
-    int depth;
-    int layer;
+    std::string oriSortingLayerName;
+    int oriSortingOrder;
+    int oriDepth;
+    int oriLayer;  // of the panel's object and its children
 
     void Rollback() const;
   };
@@ -132,7 +132,7 @@ class TutorialSystem : public Component, public IEventListener {
   struct MenuCardViewerHelper;
   struct BlockHelper;
 
-  void StartTutorialGroup(int groupID, const Handle<Component>& battleView, bool stopsWithBattle);
+  void StartTutorial(int groupID, const Handle<Component>& battleView, bool stopsWithBattle);
 
   Routine StartTutorialStep(int groupID);
   Routine CallStepFunction(Ref<TutorialStep> step);
