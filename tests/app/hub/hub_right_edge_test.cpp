@@ -6,8 +6,10 @@
 #include "app/world_map/tokens/game_content_token.h"
 #include "app/world_map/tokens/outpost_token.h"
 #include "app/world_map/world_map.h"
+#include "core/local_text.h"
 #include "features/gacha/broadcaster.h"
 #include "features/meta/events/event_buttons.h"
+#include "platform/device/preferences.h"
 #include "platform/render/screen.h"
 #include "platform/scene/seen_places.h"
 #include "platform/widgets/label.h"
@@ -240,7 +242,8 @@ TEST_F(HubTest, TheChapterListsLevelsStandBelowTheSummonTicker) {
 
 // The close view keeps the map's mode tokens in their places, their presses off; the list's levels stand clear of every
 // one of them, pictures and notice dots, at each size. At a hard level its panel of effects keeps clear of them too,
-// and of the chosen chapter's houses, name and Enter, of the chapter rows and of the levels.
+// and of the chosen chapter's houses, name and Enter, of the chapter rows and of the levels, and ends above the foot of
+// the hub's back button: the second level, whose effects are the most.
 TEST_F(HubTest, TheChapterListsLevelsAndHardPanelStandClearOfTheChapterAndTheMapsModeTokens) {
   const List<int> won = List<int>::Filled(5 * 6, 3);  // the fifth chapter cleared opens the first hard level
   user->ModStarRecord->Outpost = won;
@@ -253,6 +256,10 @@ TEST_F(HubTest, TheChapterListsLevelsAndHardPanelStandClearOfTheChapterAndTheMap
   driver->Tap("level1");
   engine->StepFor(2);
   ASSERT_TRUE(list->hardModeDescRoot->IsActiveInScene());
+  Preferences::SetInt("OutpostHardLevel", 2);  // as the list shows it once the second level is open
+  list->UpdateUI(user, 0);
+  engine->StepFrames(3);
+  ASSERT_EQ(list->hardModeTitle->GetText(), ClientUtil::GetLocalStr("HardOutpost2"));
   ASSERT_TRUE(list->selectedToken);
   const auto place = [&](const Handle<Node>& node) { return SeenPlace(*frontEnd, node); };
   for (const auto [width, height] : {std::pair{540, 960}, {768, 1024}, {540, 1260}}) {
@@ -261,6 +268,7 @@ TEST_F(HubTest, TheChapterListsLevelsAndHardPanelStandClearOfTheChapterAndTheMap
     const std::string size = Format("{0}x{1}", width, height);
     const Rect panel = place(list->hardModeDescRoot);
     ASSERT_FALSE(panel.IsEmpty()) << size;
+    EXPECT_GE(panel.Bottom(), place(hub->backBtn).Bottom()) << "the hard panel below the map's foot at " << size;
     List<std::pair<std::string, Rect>> levels;
     for (const std::string level : {"level0", "level1", "level2"}) {
       levels.Add({level, place(list->GetNode()->FindDeep(level))});
