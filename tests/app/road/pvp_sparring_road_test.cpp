@@ -140,6 +140,11 @@ TEST_F(PvPRoad, TheBackKeyBeforeAFriendlyMatchPlaysAsksToLeaveItAndLeavesNothing
   EXPECT_FALSE(box->GetNode()->FindDeep("close")) << "a close of its own besides the hub's back button";
   ExpectTheHubsBackButtonAlone(box->GetNode(), "the channel's box");
   Shot("pvp-training-channel");
+  // Raised above the keyboard as it is typed in, the box leaves the lobby dimmed and out of reach beneath it.
+  Tap("inputBox");
+  driver->Wait(0.5f);
+  EXPECT_FALSE(driver->IsFree("changeChannel")) << "the lobby under the raised box";
+  Shot("pvp-training-channel-typing");
   Tap("backBtn");
   driver->WaitUntil([&] { return !box->IsOpen(); }, "the channel's box to close");
   EXPECT_TRUE(Scenes::Find<PvPTrainingPage>()) << "the lobby stays";
@@ -188,6 +193,11 @@ TEST_F(PvPRoad, TwoGamesOnOneServerChallengeEachOtherInTheSparringLobby) {
   EXPECT_FALSE(box->GetNode()->FindDeep("close")) << "a close of its own besides the hub's back button";
   ExpectTheHubsBackButtonAlone(box->GetNode(), "the channel's box");
   Shot("pvp-training-channel");
+  // Raised above the keyboard as it is typed in, the box leaves the lobby dimmed and out of reach beneath it.
+  Tap("inputBox");
+  driver->Wait(0.5f);
+  EXPECT_FALSE(driver->IsFree("changeChannel")) << "the lobby under the raised box";
+  Shot("pvp-training-channel-typing");
   Tap("backBtn");
   driver->WaitUntil([&] { return !box->IsOpen(); }, "the channel's box to close");
   EXPECT_TRUE(Scenes::Find<PvPTrainingPage>()) << "the lobby stays";
