@@ -64,7 +64,7 @@ void SpritePages::BeginFrame(bool exact) {
   lonersThisFrame_ = 0;
   if (frame_ % (kFramesToOutgrow / 4) == 0) {
     ForgetOutgrownLoners();
-    ForgetIdlePages();
+    ForgetIdle();
   }
   if (!unsent_.empty()) ForgetUnsentLoners();
   if (pixelsHeld_ <= budgetPixels_) {
@@ -101,10 +101,12 @@ void SpritePages::ForgetOutgrownLoners() {
   }
 }
 
-void SpritePages::ForgetIdlePages() {
-  // Each page holds at least the picture it was made for, so its latest showing is never before it was made.
+void SpritePages::ForgetIdle() {
+  // Each page holds at least the picture it was made for, and a picture of its own is one, so the latest showing of
+  // either is never before it was made.
   std::unordered_map<const Surface*, int64_t> latest;
   for (const Page& page : pages_) latest.emplace(page.surface.get(), 0);
+  for (const std::unique_ptr<Surface>& loner : loners_) latest.emplace(loner.get(), 0);
   for (const auto& [entry, picture] : pictures_) {
     for (const auto& [level, region] : picture.levels) {
       const auto page = latest.find(region.surface);
@@ -116,7 +118,14 @@ void SpritePages::ForgetIdlePages() {
   for (const auto& [page, shown] : latest) {
     if (shown <= frame_ - kFramesIdle) idle.insert(page);
   }
-  if (!idle.empty()) LetGo(idle);
+  if (idle.empty()) return;
+  for (auto& [entry, picture] : pictures_) {
+    for (const auto& [level, region] : picture.levels) {
+      const bool loner = std::ranges::find(loners_, region.surface, &std::unique_ptr<Surface>::get) != loners_.end();
+      if (loner && idle.contains(region.surface)) picture.idled = true;
+    }
+  }
+  LetGo(idle);
 }
 
 void SpritePages::ForgetUnsentLoners() {
@@ -198,7 +207,7 @@ TextureRegion SpritePages::Get(const SpriteEntry& entry, float scale, Vec2 most)
     const bool tooCoarse = nearest->first < level - 2;
     if (!HasSettled(picture, level) && !tooCoarse) return Shown(picture, nearest->first);
   }
-  if (!exact_ && lonersThisFrame_ >= kLonersAFrame && IsLoner(entry, level)) {
+  if (!exact_ && !picture.idled && lonersThisFrame_ >= kLonersAFrame && IsLoner(entry, level)) {
     if (!picture.levels.empty()) return Shown(picture, nearest->first);
     // Nothing to make do with: a quarter of the side wanted, or less where a page takes no more, until a later frame
     // rasterises the one wanted. It stays on its page, so it is kept small.
@@ -213,6 +222,7 @@ TextureRegion SpritePages::Get(const SpriteEntry& entry, float scale, Vec2 most)
       unsent_.emplace_back(&entry, wanted);
       ++lonersThisFrame_;
     }
+    picture.idled = false;
     return Shown(picture, wanted);
   } catch (const std::exception& error) {
     picture.broken = true;

@@ -36,10 +36,10 @@ class SpritePages final : public PictureKeeper {
 
   // Starts afresh when over budget, which makes earlier regions invalid; when one screen's pictures overfill the pages,
   // they are rasterised coarser until they fit. A page none of whose pictures has been shown for a while lets go, and
-  // its pictures are rasterised again when they are next shown. A picture too large for a page, once shown at another
-  // size for a while, lets the size it outgrew go; one that no device has drawn and that has not been asked for for a
-  // few frames, such as one of a screen that a cover then hid, lets its pixels go at once. With `exact`, nothing makes
-  // do this frame.
+  // so does a picture too large for a page not shown for as long: they are rasterised again when they are next shown.
+  // A picture too large for a page, once shown at another size for a while, lets the size it outgrew go; one that no
+  // device has drawn and that has not been asked for for a few frames, such as one of a screen that a cover then hid,
+  // lets its pixels go at once. With `exact`, nothing makes do this frame.
   void BeginFrame(bool exact = false);
   // An exact frame drawn into a picture that keeps it, such as the table's card faces: what it rasterises goes onto the
   // bake's own page, of half the rows and counted by the rows it has, which lets go once no frame has shown its
@@ -65,6 +65,9 @@ class SpritePages final : public PictureKeeper {
     std::map<int, Wish> wishes;
     std::map<int, int64_t> shown;  // the last frame that each level was handed out in
     bool broken = false;
+    // A picture too large for a page let go for not being shown: when it is shown again it is rasterised as it was in
+    // that frame, however many others are, since it was sharp when last seen.
+    bool idled = false;
   };
 
   bool HasSettled(Picture& picture, int level) const;
@@ -73,9 +76,10 @@ class SpritePages final : public PictureKeeper {
   void ForgetOutgrownLoners();
   // Frees those too large for a page that wait for their first upload and have not been asked for for a while.
   void ForgetUnsentLoners();
-  // Frees the pages none of whose pictures has been shown for a while, such as those of a screen left long ago: a page
-  // grown to its full size holds as much of the device's memory as the window's picture several times over.
-  void ForgetIdlePages();
+  // Frees the pages none of whose pictures has been shown for a while, such as those of a screen left long ago, and the
+  // pictures too large for a page not shown for as long, such as the title's: a page grown to its full size holds as
+  // much of the device's memory as the window's picture several times over, and a large picture as much as the window.
+  void ForgetIdle();
   void ForgetLoner(Picture& picture, int level);
   TextureRegion Store(const Image& image);
   // Whether the picture at that level is too large for a page, as Store judges it.

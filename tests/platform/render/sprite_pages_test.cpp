@@ -316,3 +316,46 @@ TEST(SpritePages, WhatTheBakesPageHasNoRoomForGoesOntoTheScreens) {
   EXPECT_EQ(baked[8], screens);
   EXPECT_EQ(pages.PixelsHeld(), 256u * 256 + 256u * 128);
 }
+
+// A picture too large for a page that a device has drawn, and that no frame has shown for half a minute of frames (the
+// title's, once the player is in the game), lets go as an idle page does, and comes back as it was when next shown;
+// those that come back in one frame all come back sharp, as they were when last seen, where a frame rasterises only two
+// new ones.
+TEST(SpritePages, APictureTooLargeForAPageNotShownForAWhileLetsGo) {
+  SpritePages pages(256, 10'000'000);
+  const SpriteEntry& star = Art("icon_star");
+  const SpriteEntry& heart = Art("icon_heart");
+  const auto frames = [&](int count, List<const SpriteEntry*> shown) {
+    for (int i = 0; i < count; ++i) {
+      pages.BeginFrame(true);
+      for (const SpriteEntry* art : shown) pages.Get(*art, 16);
+    }
+  };
+  const std::unique_ptr<Window> window = Window::OpenOffscreen();
+  frames(1, {&star});
+  const size_t starPixels = pages.PixelsHeld();
+  ASSERT_GT(starPixels, 256u * 256 / 16) << "a picture of its own";
+  frames(1, {&star, &heart});
+  const Image drawn = window->Device().Read(*pages.Get(star, 16).surface);
+  window->Device().Read(*pages.Get(heart, 16).surface);
+  const size_t both = pages.PixelsHeld();
+  const size_t rasterised = pages.Rasterised();
+
+  frames(1000, {&heart});
+  EXPECT_EQ(pages.PixelsHeld(), both) << "missed for less than half a minute";
+  frames(1000, {&heart});
+  EXPECT_EQ(pages.PixelsHeld(), both - starPixels) << "the star let go, the heart still shown";
+
+  pages.BeginFrame(true);
+  const TextureRegion again = pages.Get(star, 16);
+  EXPECT_EQ(pages.Rasterised(), rasterised + 1);
+  EXPECT_EQ(window->Device().Read(*again.surface).pixels, drawn.pixels);
+
+  const List<const SpriteEntry*> four{&star, &heart, &Art("icon_book"), &Art("icon_crown")};
+  frames(1, four);
+  for (const SpriteEntry* art : four) window->Device().Read(*pages.Get(*art, 16).surface);
+  frames(2000, {});
+  ASSERT_EQ(pages.PixelsHeld(), 0u);
+  pages.BeginFrame();
+  for (const SpriteEntry* art : four) EXPECT_EQ(PixelsPerUnit(pages, *art, 16), 16) << art->name;
+}
