@@ -280,8 +280,13 @@ void RaidSelectCard::SendBattleStartPacket(const List<std::string>& cardIDs) {
                             if (!result.Succeeded()) {
                               self->SendToFather(EPopupMsg::ShowBattleLoading, {false});
                               const std::string error = result.ErrNo();
-                              ClientUtil::ShowPopupBox(GetLocalStr(error), self);
-                              if (error == "RAID_ALREADY_FINISHED") {
+                              const bool ended = error == "RAID_ALREADY_FINISHED";
+                              // The raid's end closes this screen at once: its box stands on the screen beneath, or
+                              // it would go with this one before it opened, and nobody would read why.
+                              ClientUtil::ShowPopupBox(GetLocalStr(error), ended && self->father
+                                                                               ? PopupListener(self->father)
+                                                                               : PopupListener(self));
+                              if (ended) {
                                 if (self->mom) self->mom->GetRaidDetail(raid->objectId, false, false, {});
                                 self->Send(EPopupMsg::GoToRaidMain);
                               }

@@ -189,4 +189,22 @@ TEST_F(RaidSelectCardScreen, AStartWithoutAUsableSeedTakesTheCoverDown) {
   }
 }
 
+// The raid ended while the deck was chosen: the selection gives way to the raids at once, and the box saying why
+// stays over the screen beneath it.
+TEST_F(RaidSelectCardScreen, AStartRefusedForTheRaidsEndLeavesItsBoxBehindTheClosedSelection) {
+  const Handle<RaidSelectCard> screen =
+      Open<RaidSelectCard>("RaidSelectCard", [this](auto select) { select->Init(user, "owner", false); });
+  offline->calls.Clear();
+  screen->SendBattleStartPacket({});
+  ASSERT_EQ(offline->calls.Count(), 1);
+  offline->calls[0].finish({.reply = {{"ErrNo", "RAID_ALREADY_FINISHED"}}});
+  Settle();
+  EXPECT_FALSE(screen) << "the selection has closed";
+  const Handle<OkPopupBox> box = Top<OkPopupBox>();
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->label->GetText(), ClientUtil::GetLocalStr("RAID_ALREADY_FINISHED"));
+  box->OnOkay();
+  Settle();
+}
+
 }  // namespace
