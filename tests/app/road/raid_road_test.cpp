@@ -5,6 +5,7 @@
 #include "battle/model/card_info.h"
 #include "battle/view/scene/game_view.h"
 #include "battle/view/widgets/raid_damage_meter.h"
+#include "core/local_text.h"
 #include "data/client/raid_cache.h"
 #include "data/master/const_value.h"
 #include "data/master/master_monster.h"
@@ -75,7 +76,24 @@ class RaidRoad : public ModeRoad {
     if (!shot.empty()) Shot(shot + "-select");
     Tap("start");
     if (driver->IsVisible("YesNoPopupBox/yes")) Tap("YesNoPopupBox/yes");
-    driver->WaitUntil([] { return Battle() && Battle()->master; }, "the battle screen");
+    // The friends may fell the boss between the page's last look and this start: the server refuses the battle, the
+    // selection goes, and the box that says why stands over the raid's page.
+    const std::string finished = "\"" + ClientUtil::GetLocalStr("RAID_ALREADY_FINISHED") + "\"";
+    driver->WaitUntil([&] { return (Battle() && Battle()->master) || driver->IsVisible(finished); },
+                      "the battle screen");
+    if (!Battle()) {
+      Tap("OkPopupBox/ok");
+      const auto shown = [](auto screen) { return screen && screen->IsActiveInScene(); };
+      driver->WaitUntil(
+          [&] {
+            return !shown(Scenes::Find<RaidSelectCard>()) &&
+                   (shown(Scenes::Find<RaidUserList>()) || shown(Scenes::Find<EnterRaid>()));
+          },
+          "the raids again");
+      if (!shown(Scenes::Find<RaidUserList>())) Tap("raidRow");
+      WaitForPage();
+      return;
+    }
     WaitForTheCover();
     driver->Wait(1);
     EXPECT_TRUE(Battle()->DamageMeter->IsActiveInScene()) << "the raid's fighters beside the board";
