@@ -14,6 +14,7 @@
 #include "features/runes/rune_compose.h"
 #include "features/runes/rune_info.h"
 #include "features/runes/rune_sell.h"
+#include "platform/render/camera.h"
 #include "platform/scene/clock.h"
 #include "platform/scene/tween.h"
 #include "platform/scene/tweener.h"
@@ -320,7 +321,13 @@ void UIListItemDragRune::OnDrag(Vec2 delta) {
   if (!dragging_) return;
   fingerPos_ += Vec3{delta.x, delta.y, 0};
   dragTarget->SetLocalPosition(fingerPos_);
-  const Handle<Node> hit = Input::HitTest(Input::Position());
+  // The target is the one under the stone where it follows the finger, held above it, not the one under the finger.
+  Vec2 point = Input::Position();
+  if (const Handle<Camera> camera = Input::PressCamera()) {
+    const Vec3 stoneOnScreen = camera->WorldToScreen(stone->GetNode()->WorldPosition());
+    point = {stoneOnScreen.x, stoneOnScreen.y};
+  }
+  const Handle<Node> hit = Input::HitTest(point);
   const Handle<IRuneDrop> target = hit ? hit->GetInParents<IRuneDrop>() : nullptr;
   IRuneDrop* drop = target ? target.operator->() : nullptr;
   const auto* component = dynamic_cast<Component*>(drop);

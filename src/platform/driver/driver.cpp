@@ -228,8 +228,18 @@ void Driver::Grab(const std::string& target) {
 }
 
 void Driver::MoveTo(const std::string& target, float staySeconds) {
+  MoveFinger(Require(target).First().point, staySeconds);
+}
+
+void Driver::Carry(const Node& carried, const std::string& target, float staySeconds) {
+  const std::optional<Vec2> at = front_end_.PointOf(carried);
+  if (!at) throw DriveError(Format("what the finger carries is not on the screen, to bring onto {0}", target));
+  MoveFinger(Require(target).First().point - (*at - held_), staySeconds);
+}
+
+void Driver::MoveFinger(Vec2 to, float staySeconds) {
   const Vec2 start = held_;
-  held_ = Require(target).First().point;
+  held_ = to;
   for (int frame = 1; frame <= kDragFrames; ++frame) {
     Pointer(Lerp(start, held_, static_cast<float>(frame) / kDragFrames), true);
   }

@@ -35,6 +35,9 @@ class Driver {
   // there for a while, and is lifted where it is.
   void Grab(const std::string& target);
   void MoveTo(const std::string& target, float staySeconds = 0);
+  // Moves the finger so that what it carries (a picture that follows it) comes to stand over the target, wherever on
+  // it the finger took hold.
+  void Carry(const Node& carried, const std::string& target, float staySeconds = 0);
   void LetGo();
   void Type(const std::string& text);
   void Enter();  // the keyboard's enter key
@@ -79,6 +82,7 @@ class Driver {
   // The first match's point that a press would reach; `cover` is what stood over the last one looked at.
   std::optional<Vec2> FreePoint(const List<Match>& matches, Handle<Node>& cover);
   Vec2 PointToPress(const std::string& target);
+  void MoveFinger(Vec2 to, float staySeconds);
   void Press(Vec2 point, float seconds);
   void Pointer(Vec2 point, bool down);
   void Step();

@@ -10,6 +10,7 @@
 #include "dev/lessons_by_touch.h"
 #include "features/cards/card_menu/card_menu.h"
 #include "features/runes/rune_menu.h"
+#include "features/runes/rune_rows.h"
 #include "platform/device/preferences.h"
 #include "platform/render/screen.h"
 #include "platform/scene/scene.h"
@@ -187,7 +188,11 @@ TEST_F(LessonRoad, AFirstRuneIsDraggedIntoASocketWhileTheRuneScreensOtherButtons
   driver->Wait(1);
   EXPECT_TRUE(Scenes::Find<RuneMenu>()) << "the way back is held";
   EXPECT_TRUE(Shows("EquipRune"));
-  driver->Drag("InvenRune0", "slot0");
+  // As the lesson's hand shows: the stone up out of the bag and onto the socket, the finger below it.
+  driver->Grab("InvenRune0");
+  driver->MoveTo("runeBook");
+  driver->Carry(*Scenes::FindNode("InvenRune0")->GetInChildren<UIListItemDragRune>()->stone->GetNode(), "slot0", 0.2f);
+  driver->LetGo();
   driver->WaitUntil([] { return !TutorialSystem::IsAnyShowing(); }, "the lesson's end");
   EXPECT_EQ(Scenes::Find<RuneMenu>()->editRuneSetting[0], "embers");
   EXPECT_EQ(Preferences::GetInt("TutorialDone_EquipRune"), 1);

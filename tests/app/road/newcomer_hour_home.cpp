@@ -13,11 +13,13 @@
 #include "dev/lessons_by_touch.h"
 #include "features/cards/card_menu/card_menu.h"
 #include "features/runes/rune_menu.h"
+#include "features/runes/rune_rows.h"
 #include "platform/device/preferences.h"
 #include "platform/render/screen.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/input.h"
 #include "platform/widgets/panel.h"
+#include "platform/widgets/sprite.h"
 
 void NewcomerHour::SwipeTheTableTo(int page) {
   const Handle<CardTableDragCard> pages = MainCardTable::Instance->dragCard;
@@ -197,7 +199,11 @@ void NewcomerHour::SetsARuneOnceTheyOpen() {
   driver->WaitUntil([] { return TutorialSystem::Instance->guideRoot->Find("Finger")->IsActive(); }, "the finger");
   driver->Wait(1);
   Shot("lesson-rune");
-  driver->Drag("InvenRune0", "slot0");
+  // As the lesson's hand shows: the stone up out of the bag and onto the socket, the finger below it.
+  driver->Grab("InvenRune0");
+  driver->MoveTo("runeBook");
+  driver->Carry(*Scenes::FindNode("InvenRune0")->GetInChildren<UIListItemDragRune>()->stone->GetNode(), "slot0", 0.2f);
+  driver->LetGo();
   driver->WaitUntil([] { return !TutorialSystem::IsAnyShowing(); }, "the rune lesson's end");
   EXPECT_EQ(Preferences::GetInt("TutorialDone_EquipRune"), 1);
   Tap("backBtn");

@@ -21,6 +21,7 @@
 #include "features/runes/rune_rows.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/scroll_view.h"
+#include "platform/widgets/sprite.h"
 #include "server/store/database.h"
 #include "testing.h"
 #include "ui/widgets/runes/rune_board.h"
@@ -98,6 +99,16 @@ class RuneRoad : public ModeRoad {
     if (!row) throw DriveError("no row shows " + id);
     return row->GetNode()->Name();
   }
+  // Drags a rune's stone up out of the bag with the finger on the top slot, which leaves the stone above the board,
+  // and then brings the stone onto a slot: the slot under the stone, held above the finger, is the one that takes it.
+  void DragOnto(const std::string& id, const std::string& slot) {
+    const std::string row = RowOf(id);
+    const Handle<UIListItemDragRune> dragged = Scenes::FindNode(row)->Get<UIListItemDragRune>();
+    driver->Grab(row);
+    driver->MoveTo("slot0");
+    driver->Carry(*dragged->stone->GetNode(), slot, 0.2f);
+    driver->LetGo();
+  }
 
   void StartsWithSeededRunes();
   void OpensTheRunesFromTheHome();
@@ -139,8 +150,8 @@ void RuneRoad::OpensTheRunesFromTheHome() {
 
 // Dragged up onto the board; a rune of learning stays in the bag and says why.
 void RuneRoad::MountsRunesOnTheBoard() {
-  driver->Drag(RowOf("hearth"), "slot0");
-  driver->Drag(RowOf("embers1"), "slot1");
+  DragOnto("hearth", "slot0");
+  DragOnto("embers1", "slot1");
   EXPECT_EQ(Menu()->editRuneSetting, (List<std::string>{"hearth", "embers1", "None"}));
   driver->Drag(RowOf("learning"), "slot2");
   driver->Wait(0.3f);
@@ -150,8 +161,8 @@ void RuneRoad::MountsRunesOnTheBoard() {
   // A tap on a slot takes its rune off; the rune moves when dragged onto another slot.
   Tap("slot1");
   EXPECT_EQ(Menu()->editRuneSetting[1], "None");
-  driver->Drag(RowOf("embers1"), "slot2");
-  driver->Drag(RowOf("embers1"), "slot1");
+  DragOnto("embers1", "slot2");
+  DragOnto("embers1", "slot1");
   EXPECT_EQ(Menu()->editRuneSetting, (List<std::string>{"hearth", "embers1", "None"}));
 
   Tap(RowOf("hearth"));

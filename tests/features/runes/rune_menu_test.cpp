@@ -64,9 +64,10 @@ TEST_F(ScreenTest, TheBoardMovesAPermanentRuneAndTakesNoRuneOfLearning) {
   EXPECT_EQ(TakeErrors(), List<std::string>{});
 }
 
-// A slot draws the dragged stone onto its middle while the finger is over it, and lets it follow the finger again once
-// the finger moves on; let go over the slot, the rune is on the board.
-TEST_F(ScreenTest, ASlotDrawsTheDraggedStoneOntoItselfAndTakesTheRune) {
+// The stone is held above the finger. A slot draws it onto its middle while the stone would stand over it, even with
+// the finger below the slot, and lets it follow the finger again once it moves on; let go there, the rune is on the
+// board in that slot.
+TEST_F(ScreenTest, ASlotDrawsTheHeldStoneOntoItselfAndTakesTheRune) {
   Owned(user, "embers", kEmbers);
   const auto menu = Open<RuneMenu>("RuneMenu", [&](auto screen) { screen->Apply(user, 0); });
   const Handle<UIListItemDragRune> row = menu->invenList->GetAllItems<UIListItemDragRune>().Find(
@@ -74,15 +75,32 @@ TEST_F(ScreenTest, ASlotDrawsTheDraggedStoneOntoItselfAndTakesTheRune) {
   ASSERT_TRUE(row);
   const Handle<Node> slot = menu->mountedRunes[1]->GetNode();
   const auto stoneToSlot = [&] { return (row->stone->GetNode()->WorldPosition() - slot->WorldPosition()).Length(); };
+  Vec2 finger;
+  const auto moveTo = [&](Vec2 point) {
+    for (int step = 1; step <= 10; ++step) {
+      frontEnd->InjectPointer(finger + (point - finger) * (step / 10.0f), true);
+      engine->Step();
+    }
+    finger = point;
+    engine->StepFor(0.2f);
+  };
 
   driver->Grab(row->GetNode()->Name());
-  driver->MoveTo("slot1", 0.2f);
-  EXPECT_LT(stoneToSlot(), 0.001f) << "drawn onto the slot, not 25 above the finger";
-  driver->MoveTo("runeBook", 0.2f);
+  driver->MoveTo("runeBook", 0.2f);  // clear of every slot
+  finger = Input::Position();
+  const Vec2 away = finger;
+  const Vec2 aim = *frontEnd->PointOf(*slot) - (*frontEnd->PointOf(*row->stone->GetNode()) - finger);
+  const Handle<Node> underFinger = frontEnd->HitTest(aim);
+  ASSERT_TRUE(!underFinger || underFinger->GetInParents<MountedRune>() != menu->mountedRunes[1])
+      << "the finger itself stands off the slot";
+  moveTo(aim);
+  EXPECT_LT(stoneToSlot(), 0.001f) << "drawn onto the slot it stood over";
+  moveTo(away);
   EXPECT_GT(stoneToSlot(), 0.1f) << "it follows the finger again";
-  driver->MoveTo("slot1", 0.2f);
-  driver->LetGo();
-  EXPECT_EQ(menu->editRuneSetting[1], "embers");
+  moveTo(aim);
+  frontEnd->InjectPointer(aim, false);
+  engine->Step();
+  EXPECT_EQ(menu->editRuneSetting, (List<std::string>{"None", "embers", "None"}));
   EXPECT_EQ(TakeErrors(), List<std::string>{});
 }
 
