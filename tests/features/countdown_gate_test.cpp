@@ -1,5 +1,5 @@
-// Countdowns beside a button that their own end unlocks: the count reads its last part-second as one, the button
-// stays locked while it does, and it unlocks the instant the count has run out.
+// Countdowns beside a button that their own end unlocks. Each reads the time left cut to the second, written once a
+// second, and the button opens with the first pass that finds the time run out.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -62,7 +62,7 @@ class CountdownGate : public GuildScreens {
   }
 };
 
-TEST_F(CountdownGate, EachCountReadsItsLastPartSecondAsOneOverALockedButtonAndUnlocksItAsItRunsOut) {
+TEST_F(CountdownGate, EachCountReadsTheTimeLeftCutToTheSecondEachSecondAndItsButtonOpensWithTheNextPass) {
   struct Screen {
     const char* name;
     // Opens the screen on a countdown that ends at `end`; gives the count's label and whether its button is open.
@@ -126,40 +126,51 @@ TEST_F(CountdownGate, EachCountReadsItsLastPartSecondAsOneOverALockedButtonAndUn
          const Handle<UIListItemGuildDonate> row = popup->donateList->GetAllItems<UIListItemGuildDonate>()[0];
          return std::pair{row->timer, std::function<bool()>([row] { return row->goldBtn->IsInteractable(); })};
        }},
-      {"news feed's stamina request",
-       [&](DateTime end) {
-         user->NextStaminaAvailable = end;
-         const Handle<UIListItemSocialActionWriteReqStamina> writer =
-             Show<UIListItemSocialActionWriteReqStamina>(kStaminaWriter);
-         writer->Apply(user);
-         Settle();
-         return std::pair{writer->remainTime,
-                          std::function<bool()>([writer] { return writer->btn->IsInteractable(); })};
-       }},
   };
   const auto shows = [](int seconds) { return ClientUtil::GetRemainTimeStr(TimeSpan::FromSeconds(seconds)); };
   for (const Screen& screen : screens) {
     SCOPED_TRACE(screen.name);
     const DateTime end = kMidnight;
-    ClockAt(end.AddSeconds(-2.5));
+    ClockAt(end.AddSeconds(-3.3));
     const auto [count, unlocked] = screen.open(end);
     ASSERT_TRUE(count && unlocked);
-    ClockAt(end.AddSeconds(-2.5));
-    Pass(0.25);
-    EXPECT_THAT(count->GetText(), testing::HasSubstr(shows(3))) << "two and a quarter seconds left";
+    EXPECT_THAT(count->GetText(), testing::HasSubstr(shows(3))) << "opened with 3.3 seconds left";
     EXPECT_FALSE(unlocked());
+    ClockAt(end.AddSeconds(-3.3));
 
-    // Half a second before the end the count still reads a second, over a locked button, until the second is gone.
-    Pass(1.75);
-    EXPECT_THAT(count->GetText(), testing::HasSubstr(shows(1)));
-    EXPECT_FALSE(unlocked());
-    Pass(0.4);
-    EXPECT_THAT(count->GetText(), testing::HasSubstr(shows(1)));
-    EXPECT_FALSE(unlocked());
-
-    // Within a frame of the end the button is open.
-    Pass(0.12);
-    EXPECT_TRUE(unlocked());
+    // Frame by frame: each new text is a pass of the count, which reads the clock of that frame.
+    struct Reading {
+      double left;
+      std::string text;
+    };
+    List<Reading> passes;
+    std::string last = count->GetText();
+    std::optional<double> openedAt;
+    while (!openedAt && Util::GetServerTime() < end.AddSeconds(1.5)) {
+      Pass(0.02);
+      const double left = (end - Util::GetServerTime()).TotalSeconds();
+      if (unlocked()) {
+        openedAt = left;
+      } else if (count->GetText() != last) {
+        last = count->GetText();
+        passes.Add({left, last});
+      }
+    }
+    ASSERT_GE(passes.Count(), 2);
+    for (const Reading& pass : passes) {
+      // The time left cut to the second: the part-second is dropped, never counted as one.
+      const double part = pass.left - std::floor(pass.left);
+      if (pass.left > 0 && part > 0.03 && part < 0.97) {
+        EXPECT_EQ(pass.text, shows(static_cast<int>(std::floor(pass.left)))) << pass.left << " s left";
+      }
+    }
+    for (int n = 1; n < passes.Count(); ++n) {
+      EXPECT_NEAR(passes[n - 1].left - passes[n].left, 1, 0.05) << "a pass each second";
+    }
+    // The button opens with the first pass after the end, a second after the last one that found time left.
+    ASSERT_TRUE(openedAt) << "the button is still shut a second and a half after the end";
+    EXPECT_LE(*openedAt, 0) << "the button opened before the end";
+    EXPECT_NEAR(passes.Last().left - *openedAt, 1, 0.05) << "the button opens with the next pass";
     std::string shot = std::string("countdown-over-") + screen.name;
     std::replace_if(shot.begin(), shot.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '-');
     Shot(shot);
@@ -168,46 +179,35 @@ TEST_F(CountdownGate, EachCountReadsItsLastPartSecondAsOneOverALockedButtonAndUn
   }
 }
 
-// The expedition's claim, frame by frame over its last seconds: its count reads the seconds left with a part-second
-// as a whole one, so that it never reads zero over the greyed claim, and the claim opens within a frame of its end.
-// Read to the second as it is cut, the count would sit at zero for up to a second while the claim stays shut.
-TEST_F(CountdownGate, TheExpeditionsClaimCountNeverReadsZeroOverTheShutClaim) {
+// The news feed's stamina request counts its wait's last part-second as a whole one, over a locked button, and
+// unlocks it as the wait runs out.
+TEST_F(CountdownGate, TheStaminaRequestReadsItsLastPartSecondAsOneOverALockedButtonAndUnlocksItAsItRunsOut) {
   const DateTime end = kMidnight;
-  const auto expedition = New<FreeExpeditionInfo>();
-  expedition->StartTime = end.AddMinutes(-MasterTable::Const()->FreeExpeditionData->MinRewardMinutes);
-  expedition->BattleSetting = user->BattleSetting[0];
-  user->FreeExpeditionInfo = expedition;
-  ClockAt(end.AddSeconds(-3.3));
-  const Handle<ExpeditionMenu> menu =
-      Open<ExpeditionMenu>("ExpeditionMenu", [&](auto screen) { screen->Init(user, nullptr, false); });
-  ClockAt(end.AddSeconds(-3.3));
+  ClockAt(end.AddSeconds(-2.5));
+  user->NextStaminaAvailable = end;
+  const Handle<UIListItemSocialActionWriteReqStamina> writer =
+      Show<UIListItemSocialActionWriteReqStamina>(kStaminaWriter);
+  writer->Apply(user);
+  Settle();
+  const auto unlocked = [writer] { return writer->btn->IsInteractable(); };
   const auto shows = [](int seconds) { return ClientUtil::GetRemainTimeStr(TimeSpan::FromSeconds(seconds)); };
-  int shutFrames = 0;
-  std::optional<double> zeroOverShut, wrongCount, openEarly, shutLate;
-  while (Util::GetServerTime() < end.AddSeconds(0.1)) {
-    Pass(0.02);
-    const double left = (end - Util::GetServerTime()).TotalSeconds();
-    const bool shut = !menu->claimRewardBtn->IsInteractable();
-    const bool counting = menu->remainMinTimeLabel->IsActive();
-    const std::string count = menu->remainMinTimeLabel->GetText();
-    if (left > 0) {
-      ++shutFrames;
-      if (!shut && !openEarly) openEarly = left;
-      if (shut && (!counting || count == shows(0)) && !zeroOverShut) zeroOverShut = left;
-      // Away from the turns of the seconds, where the count wakes, it reads the whole seconds left rounded up.
-      const double part = left - std::floor(left);
-      if (part > 0.05 && part < 0.95 && count != shows(static_cast<int>(std::ceil(left))) && !wrongCount) {
-        wrongCount = left;
-      }
-    } else if (left < -0.03 && (shut || counting) && !shutLate) {
-      shutLate = left;
-    }
-  }
-  EXPECT_GT(shutFrames, 100);
-  EXPECT_FALSE(zeroOverShut) << "the count read zero over the shut claim " << *zeroOverShut << " s before its end";
-  EXPECT_FALSE(wrongCount) << "the count missed the seconds left " << *wrongCount << " s before the end";
-  EXPECT_FALSE(openEarly) << "the claim opened " << *openEarly << " s early";
-  EXPECT_FALSE(shutLate) << "the claim was still shut " << -*shutLate << " s after its end";
+  ClockAt(end.AddSeconds(-2.5));
+  Pass(0.25);
+  EXPECT_THAT(writer->remainTime->GetText(), testing::HasSubstr(shows(3))) << "two and a quarter seconds left";
+  EXPECT_FALSE(unlocked());
+
+  // Half a second before the end the count still reads a second, over a locked button, until the second is gone.
+  Pass(1.75);
+  EXPECT_THAT(writer->remainTime->GetText(), testing::HasSubstr(shows(1)));
+  EXPECT_FALSE(unlocked());
+  Pass(0.4);
+  EXPECT_THAT(writer->remainTime->GetText(), testing::HasSubstr(shows(1)));
+  EXPECT_FALSE(unlocked());
+
+  // Within a frame of the end the button is open.
+  Pass(0.12);
+  EXPECT_TRUE(unlocked());
+  Shot("countdown-over-news-feed-s-stamina-request");
 }
 
 }  // namespace

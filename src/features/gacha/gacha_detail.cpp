@@ -309,20 +309,16 @@ Routine GachaDetailMenu::UpdateByTime() {
   ShowIfBound(remainTimer, showEvent != nullptr);
   while (true) {
     const DateTime now = Util::GetServerTime();
-    float wait = 1;
     if (freeBtn->IsActive() && !freeBtn->IsInteractable()) {
-      // The free timer counts its last part-second as a whole one and wakes on the whole seconds of what is left, so
-      // that it never reads zero over a greyed button and the button lights the instant the draws renew.
-      // The renewal is asked first: it answers with the clock, which must not be read before it.
+      // The renewal is asked first and the clock read after it: once the draws are due the renewal answers with the
+      // clock itself, and a clock read before it would leave the button shut for as long as the page stays open.
       const DateTime next = UserInfo::GetNextFreeGachaTime(LastFreeDate());
       const TimeSpan left = next - Util::GetServerTime();
       ShowIfBound(freeTimer, left.TotalSeconds() > 0);
-      freeTimer->SetText(ClientUtil::GetRemainTimeStr(ClientUtil::WholeSecondsLeft(left), false, true));
+      freeTimer->SetText(ClientUtil::GetRemainTimeStr(left, false, true));
       if (left.TotalSeconds() <= 0) {
         freeBtn->SetInteractable(true);
         ShowIfBound(freeNoti, true);
-      } else {
-        wait = ClientUtil::UntilNextWholeSecond(left);
       }
     }
     if (showEvent) {
@@ -333,7 +329,7 @@ Routine GachaDetailMenu::UpdateByTime() {
       }
       remainTimer->SetText(ClientUtil::GetRemainTimeStr(left, false, true));
     }
-    co_await Seconds(wait);
+    co_await Seconds(1);
   }
 }
 

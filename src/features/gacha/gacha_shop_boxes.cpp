@@ -227,7 +227,7 @@ void ShopEquipGachaBoxFree::Refresh() {
   if (left) {
     remainCount->SetText(Format("({0}/{1})", std::max(remaining, 0), info->GetTotalFreeGachaCount(user)));
   } else {
-    cooltime->SetText(ClientUtil::GetRemainTimeStr(ClientUtil::WholeSecondsLeft(CooltimeLeft()), false, false));
+    cooltime->SetText(ClientUtil::GetRemainTimeStr(CooltimeLeft(), false, false));
     remainCount->SetText("");
   }
   membershipIcon->SetSprite(user->GetMembershipBonusIcon("button_icon_13"));
@@ -241,14 +241,11 @@ TimeSpan ShopEquipGachaBoxFree::CooltimeLeft() const {
   return renewal - Util::GetServerTime();
 }
 
-// Wakes on the whole seconds of the cool-down while it runs, so that the button lights as its count reads its last
-// second out.
 Routine ShopEquipGachaBoxFree::UpdateCooltime() {
   while (!user) co_await NextFrame();
   while (true) {
     if (info) Refresh();
-    const TimeSpan left = info && !button->IsInteractable() ? CooltimeLeft() : TimeSpan{};
-    co_await Seconds(left > TimeSpan{} ? ClientUtil::UntilNextWholeSecond(left) : 1);
+    co_await Seconds(1);
   }
 }
 

@@ -54,9 +54,8 @@ Routine UIListItemGuildDonate::Countdown() {
   while (true) {
     const TimeSpan left = nextDay - Util::GetServerTime();
     if (left <= TimeSpan()) break;
-    // Whole seconds, a part-second as one, woken as each runs out: the buttons come back as the count reads out.
-    timer->SetText(ClientUtil::GetRemainTimeStr(ClientUtil::WholeSecondsLeft(left)));
-    co_await Seconds(ClientUtil::UntilNextWholeSecond(left));
+    timer->SetText(ClientUtil::GetRemainTimeStr(left));
+    co_await Seconds(1);
   }
   cooltimeRoot->SetActive(false);
   (data->CurrencyType == "Gold" ? goldBtn : cashBtn)->SetActive(true);

@@ -20,8 +20,7 @@ Routine GuildRejoin::Countdown(Handle<Label> timer, DateTime target, std::functi
       if (over) over();
       co_return;
     }
-    // A part-second reads as a whole one, and the count wakes as each runs out: it is over as joining is allowed.
-    timer->SetText(ClientUtil::GetRemainTimeStr(ClientUtil::WholeSecondsLeft(remaining)));
-    co_await Seconds(ClientUtil::UntilNextWholeSecond(remaining));
+    timer->SetText(ClientUtil::GetRemainTimeStr(remaining));
+    co_await Seconds(1);
   }
 }

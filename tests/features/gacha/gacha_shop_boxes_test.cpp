@@ -169,8 +169,7 @@ TEST_F(ShopGachaBoxes, TheFreeEquipmentBoxCountsTheDaysDrawsAndThenTheTimeToTheN
   EXPECT_FALSE(box->button->IsInteractable());
   EXPECT_TRUE(box->cooltimeRoot->IsActive());
   EXPECT_EQ(box->cooltime->GetText(),
-            ClientUtil::GetRemainTimeStr(ClientUtil::WholeSecondsLeft(now.Date().AddDays(1) - Util::GetServerTime()),
-                                         false, false));
+            ClientUtil::GetRemainTimeStr(now.Date().AddDays(1) - Util::GetServerTime(), false, false));
   EXPECT_EQ(box->remainCount->GetText(), "");
 }
 

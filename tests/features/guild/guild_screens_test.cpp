@@ -236,9 +236,9 @@ TEST_F(GuildScreens, ALongGuildNameIsCutToItsWidthWithDots) {
   EXPECT_GT(label->PrintedSize().x, GuildToken::kLongestName) << "the longest that fits";
 }
 
-// The rejoin wait beside the founding button never reads zero while the button still refuses, and the button opens as
-// the wait runs out, not up to a second later.
-TEST_F(GuildScreens, TheRejoinWaitReadsZeroOnlyOnceFoundingIsOpen) {
+// The rejoin wait beside the founding button reads the time left cut to the second, once a second, and founding opens
+// with the first pass that finds the wait over.
+TEST_F(GuildScreens, TheRejoinWaitCountsEachSecondAndFoundingOpensWithThePassAfterItsEnd) {
   const Ref<ConstValue> rules = MasterTable::Const();
   user->Level = rules->CreateGuildReqLv;
   // The server's clock reads `at` (it runs a second ahead of what it is given).
@@ -250,26 +250,27 @@ TEST_F(GuildScreens, TheRejoinWaitReadsZeroOnlyOnceFoundingIsOpen) {
   const auto menu = Open<GuildMenu>("GuildMenu", [&](auto opened) { opened->Init(user); });
   EXPECT_FALSE(menu->createBtn->IsInteractable());
 
-  const std::string zero = ClientUtil::GetRemainTimeStr(TimeSpan());
-  List<std::string> read;
-  double openedAt = -1;
-  for (double gone = 0; gone < 3.5 && openedAt < 0;) {
+  List<std::string> read{menu->timer->GetText()};
+  double lastPassAt = -1, openedAt = -1;
+  for (double gone = 0; gone < 4 && openedAt < 0;) {
     gone += 0.02;
     clockAt(start + TimeSpan::FromSeconds(gone));
     engine->Step(0.02f);
     if (menu->createBtn->IsInteractable()) {
       openedAt = gone;
-    } else if (menu->timer->IsActive()) {
-      const std::string text = menu->timer->GetText();
-      EXPECT_NE(text, zero) << "after " << gone << " s, founding still refused";
-      if (read.Empty() || read.Last() != text) read.Add(text);
+    } else if (menu->timer->GetText() != read.Last()) {
+      read.Add(menu->timer->GetText());
+      if (lastPassAt >= 0) EXPECT_NEAR(gone - lastPassAt, 1, 0.05) << "a pass each second";
+      lastPassAt = gone;
     }
   }
-  EXPECT_NEAR(openedAt, 2.5, 0.05) << "the wait's end opens founding";
+  EXPECT_EQ(read, (List<std::string>{ClientUtil::GetRemainTimeStr(TimeSpan::FromSeconds(2)),
+                                     ClientUtil::GetRemainTimeStr(TimeSpan::FromSeconds(1)),
+                                     ClientUtil::GetRemainTimeStr(TimeSpan())}))
+      << "the time left cut to the second, the last part-second reading none";
+  EXPECT_GT(openedAt, 2.5) << "founding opened before the wait's end";
+  EXPECT_NEAR(openedAt - lastPassAt, 1, 0.05) << "founding opens with the pass after the end";
   EXPECT_FALSE(menu->timer->IsActive());
-  EXPECT_EQ(read, (List<std::string>{ClientUtil::GetRemainTimeStr(TimeSpan::FromSeconds(3)),
-                                     ClientUtil::GetRemainTimeStr(TimeSpan::FromSeconds(2)),
-                                     ClientUtil::GetRemainTimeStr(TimeSpan::FromSeconds(1))}));
 }
 
 }  // namespace

@@ -210,11 +210,9 @@ Routine CorridorDungeonMenu::UpdateTimer() {
 
 Routine CorridorDungeonMenu::UpdateEnterTimer() {
   const Ref<CorridorDungeonInfo> state = user->CurCorridorDungeonInfo;
-  // Counted in whole seconds, a part-second as one, and woken as each runs out: it ends as entering is allowed.
-  for (TimeSpan left = state->DungeonEnterableDate - Util::GetServerTime(); left > TimeSpan{};
-       left = state->DungeonEnterableDate - Util::GetServerTime()) {
-    enterTimer->SetText(ClientUtil::GetRemainTimeStr(ClientUtil::WholeSecondsLeft(left)));
-    co_await RealSeconds(ClientUtil::UntilNextWholeSecond(left));
+  while (state->DungeonEnterableDate > Util::GetServerTime()) {
+    enterTimer->SetText(ClientUtil::GetRemainTimeStr(state->DungeonEnterableDate - Util::GetServerTime()));
+    co_await RealSeconds(1);
   }
   enterTimer->SetText("");
   UpdateUI();

@@ -128,17 +128,16 @@ void ExpeditionMenu::UpdateRewards() {
 
 Routine ExpeditionMenu::UpdateTimer() {
   if (finished) {
-    (void)UpdateTimerText();
+    UpdateTimerText();
     co_return;
   }
   for (int seconds = 0;; ++seconds) {
-    const TimeSpan untilClaim = UpdateTimerText();
+    UpdateTimerText();
     if (seconds >= kRefreshSeconds) {
       UpdateRewards();
       seconds = 0;
     }
-    // While the claim waits, the next pass comes as its count turns, so that the claim opens as the count runs out.
-    co_await RealSeconds(untilClaim > TimeSpan{} ? ClientUtil::UntilNextWholeSecond(untilClaim) : 1);
+    co_await RealSeconds(1);
     finished = user->FreeExpeditionInfo->GetAccTime().TotalMinutes() >=
                MasterTable::Const()->FreeExpeditionData->MaxRewardMinutes;
     if (finished) {
@@ -148,7 +147,7 @@ Routine ExpeditionMenu::UpdateTimer() {
   }
 }
 
-TimeSpan ExpeditionMenu::UpdateTimerText() {
+void ExpeditionMenu::UpdateTimerText() {
   const Ref<FreeExpeditionInfo> expedition = user->FreeExpeditionInfo;
   const Ref<FreeExpeditionData> pace = MasterTable::Const()->FreeExpeditionData;
   const TimeSpan gathered = expedition->GetAccTime();
@@ -159,8 +158,7 @@ TimeSpan ExpeditionMenu::UpdateTimerText() {
       ClientUtil::GetLocalStr("REMAINING_TIME_HOUR", false, hours, gathered.Minutes(), gathered.Seconds()));
   const TimeSpan untilClaim = expedition->StartTime.AddMinutes(pace->MinRewardMinutes) - Util::GetServerTime();
   const bool waiting = untilClaim.ticks > 0;
-  // A part-second left reads as a whole one: the count never reads zero over a greyed claim.
-  remainMinTimeLabel->SetText(ClientUtil::GetRemainTimeStr(ClientUtil::WholeSecondsLeft(untilClaim)));
+  remainMinTimeLabel->SetText(ClientUtil::GetRemainTimeStr(untilClaim));
   remainMinTimeLabel->SetActive(waiting);
   claimRewardBtn->SetInteractable(!waiting);
   if (claimBtnSprite) {
@@ -169,13 +167,12 @@ TimeSpan ExpeditionMenu::UpdateTimerText() {
   }
   timeProgress->SetValue(static_cast<float>(gathered.TotalMinutes() / pace->MaxRewardMinutes), false);
   rewardableNoti->SetActive(CanOnNoti(*user));
-  if (!remainUpdateTimerRoot->IsActive()) return untilClaim;
+  if (!remainUpdateTimerRoot->IsActive()) return;
   TimeSpan next = lastRewardUpdateTime.AddMinutes(1) - Util::GetServerTime();
   if (next.ticks < 0) next = {};
   remainUpdateRewardTimer->SetText(ClientUtil::GetLocalStr(
       "REMAINING_TIME_HOUR", false, static_cast<int>(next.TotalHours()), next.Minutes(), next.Seconds()));
   if (rewardsWidget->IsActive() && next.TotalSeconds() < 1) UpdateRewards();
-  return untilClaim;
 }
 
 Routine ExpeditionMenu::UpdateBattleUI() {

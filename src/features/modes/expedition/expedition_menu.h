@@ -172,7 +172,7 @@ class ExpeditionMenu : public GameModMenu {
   void UpdateRewards();
   void InitCharacters();
   void DropItemBox(ExpeditionChar& hero);
-  TimeSpan UpdateTimerText();  // and answers the time until the claim opens
+  void UpdateTimerText();
   void ShowRewardedInfo();
   void CloseRewardedInfo();
   void EndExpedition();

@@ -106,11 +106,9 @@ Routine ExpeditionSettingPopup::UpdateTimer() {
     const TimeSpan remaining =
         user->FreeExpeditionInfo->StartTime.AddMinutes(MasterTable::Const()->FreeExpeditionData->MinRewardMinutes) -
         Util::GetServerTime();
-    // A part-second left reads as a whole one, and the next pass comes as the count turns, so that the count never
-    // reads zero over a greyed button and the button lights as it runs out.
-    remainMinTimeLabel->SetText(ClientUtil::GetRemainTimeStr(ClientUtil::WholeSecondsLeft(remaining)));
+    remainMinTimeLabel->SetText(ClientUtil::GetRemainTimeStr(remaining));
     saveButton->SetInteractable(remaining.ticks <= 0);
     remainMinTimeLabel->SetActive(remaining.ticks > 0);
-    co_await RealSeconds(ClientUtil::UntilNextWholeSecond(remaining));
+    co_await RealSeconds(1);
   }
 }

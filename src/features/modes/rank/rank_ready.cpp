@@ -281,10 +281,8 @@ Routine RankReady::UpdateFreePlayTimer() {
       freePlayBtn->SetInteractable(true);
       co_return;
     }
-    // Whole seconds, a part-second as one, woken as each runs out: the free play opens as the count reads it out.
-    const TimeSpan left = played.Date().AddDays(1) - now;
-    freePlayTimer->SetText(ClientUtil::GetRemainTimeStr(ClientUtil::WholeSecondsLeft(left)));
-    co_await RealSeconds(ClientUtil::UntilNextWholeSecond(left));
+    freePlayTimer->SetText(ClientUtil::GetRemainTimeStr(played.Date().AddDays(1) - now));
+    co_await RealSeconds(1);
   }
 }
 
