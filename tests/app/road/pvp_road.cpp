@@ -22,10 +22,12 @@
 #include "data/player/pvp_records.h"
 #include "data/player/user_info.h"
 #include "dev/duel_by_touch.h"
+#include "features/meta/social/chat/change_channel_popup.h"
 #include "features/online/pvp/arena/pvp_arena_card_holder.h"
 #include "features/online/pvp/arena/pvp_arena_deck_maker.h"
 #include "features/online/pvp/pvp_popups.h"
 #include "features/online/pvp/pvp_scene.h"
+#include "features/online/pvp/sparring/pvp_training_page.h"
 #include "platform/device/child_process.h"
 #include "platform/render/draw_queue.h"
 #include "platform/scene/front_end.h"
@@ -219,6 +221,23 @@ void PvPRoad::OpenDuels(bool newSeason) {
     driver->WaitFor("PvPNewSeasonPopup/ok");
     Tap("PvPNewSeasonPopup/ok");
   }
+}
+
+void PvPRoad::ExpectTheChannelBoxPutAwayByTheHubsBackButton() {
+  Tap("changeChannel");
+  const Handle<ChangeChannelPopup> box = Scenes::Find<PvPTrainingPage>()->changeChannelPopup;
+  driver->WaitUntil([&] { return box->IsOpen(); }, "the channel's box");
+  driver->Wait(0.5f);
+  EXPECT_FALSE(box->GetNode()->FindDeep("close")) << "a close of its own besides the hub's back button";
+  ExpectTheHubsBackButtonAlone(box->GetNode(), "the channel's box");
+  Shot("pvp-training-channel");
+  Tap("inputBox");
+  driver->Wait(0.5f);
+  EXPECT_FALSE(driver->IsFree("changeChannel")) << "the lobby under the raised box";
+  Shot("pvp-training-channel-typing");
+  Tap("backBtn");
+  driver->WaitUntil([&] { return !box->IsOpen(); }, "the channel's box to close");
+  EXPECT_TRUE(Scenes::Find<PvPTrainingPage>()) << "the lobby stays";
 }
 
 void PvPRoad::OpenPvPMenu(bool newSeason) {

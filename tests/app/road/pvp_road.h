@@ -62,6 +62,10 @@ class PvPRoad : public ModeRoad {
   void OpenDuels(bool newSeason = true);
   // The same, on the arena's tab.
   void OpenPvPMenu(bool newSeason = true);
+  // In the sparring lobby: the box of a channel typed by name has no close of its own; the hub's back button puts it
+  // away, as the back key does, and leaves the lobby open. Raised above the keyboard as it is typed in, the box leaves
+  // the lobby dimmed and out of reach beneath it.
+  void ExpectTheChannelBoxPutAwayByTheHubsBackButton();
   // A newcomer's way into the ranked lobby, with a second game on the same server that plays `script` as "Ash". The
   // server holds its bot back long enough that neither game is given it while the other is on the way.
   std::unique_ptr<ChildProcess> SeekBesideASecondGame(const std::string& script);

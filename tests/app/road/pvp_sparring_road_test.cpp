@@ -7,7 +7,6 @@
 #include "battle/model/card_info_in_battle.h"
 #include "battle/view/scene/game_view.h"
 #include "data/player/user_info.h"
-#include "features/meta/social/chat/change_channel_popup.h"
 #include "features/online/pvp/pvp_loading.h"
 #include "features/online/pvp/pvp_result.h"
 #include "features/online/pvp/pvp_scene.h"
@@ -131,23 +130,7 @@ TEST_F(PvPRoad, TheBackKeyBeforeAFriendlyMatchPlaysAsksToLeaveItAndLeavesNothing
   EXPECT_FALSE(Scenes::Find<GameView>()) << "both boards closed with the match";
   driver->WaitFor("user-Bot-Bramble/challenge");
   ExpectNoNotYet("the sparring lobby");
-  // The box of a channel typed by name has no close of its own: the hub's back button puts it away, as the back key
-  // does, and leaves the lobby open.
-  Tap("changeChannel");
-  const Handle<ChangeChannelPopup> box = Scenes::Find<PvPTrainingPage>()->changeChannelPopup;
-  driver->WaitUntil([&] { return box->IsOpen(); }, "the channel's box");
-  driver->Wait(0.5f);
-  EXPECT_FALSE(box->GetNode()->FindDeep("close")) << "a close of its own besides the hub's back button";
-  ExpectTheHubsBackButtonAlone(box->GetNode(), "the channel's box");
-  Shot("pvp-training-channel");
-  // Raised above the keyboard as it is typed in, the box leaves the lobby dimmed and out of reach beneath it.
-  Tap("inputBox");
-  driver->Wait(0.5f);
-  EXPECT_FALSE(driver->IsFree("changeChannel")) << "the lobby under the raised box";
-  Shot("pvp-training-channel-typing");
-  Tap("backBtn");
-  driver->WaitUntil([&] { return !box->IsOpen(); }, "the channel's box to close");
-  EXPECT_TRUE(Scenes::Find<PvPTrainingPage>()) << "the lobby stays";
+  ExpectTheChannelBoxPutAwayByTheHubsBackButton();
 }
 
 // Two games in the sparring lobby: the second challenges the first by its row, the first takes the challenge, and
@@ -184,23 +167,7 @@ TEST_F(PvPRoad, TwoGamesOnOneServerChallengeEachOtherInTheSparringLobby) {
   EXPECT_TRUE(WaitInRealTime([] { return !Match(); }, 60)) << "the match ended";
   driver->WaitFor("user-Bot-Bramble/challenge");
   ExpectNoNotYet("the sparring lobby");
-  // The box of a channel typed by name has no close of its own: the hub's back button puts it away, as the back key
-  // does, and leaves the lobby open.
-  Tap("changeChannel");
-  const Handle<ChangeChannelPopup> box = Scenes::Find<PvPTrainingPage>()->changeChannelPopup;
-  driver->WaitUntil([&] { return box->IsOpen(); }, "the channel's box");
-  driver->Wait(0.5f);
-  EXPECT_FALSE(box->GetNode()->FindDeep("close")) << "a close of its own besides the hub's back button";
-  ExpectTheHubsBackButtonAlone(box->GetNode(), "the channel's box");
-  Shot("pvp-training-channel");
-  // Raised above the keyboard as it is typed in, the box leaves the lobby dimmed and out of reach beneath it.
-  Tap("inputBox");
-  driver->Wait(0.5f);
-  EXPECT_FALSE(driver->IsFree("changeChannel")) << "the lobby under the raised box";
-  Shot("pvp-training-channel-typing");
-  Tap("backBtn");
-  driver->WaitUntil([&] { return !box->IsOpen(); }, "the channel's box to close");
-  EXPECT_TRUE(Scenes::Find<PvPTrainingPage>()) << "the lobby stays";
+  ExpectTheChannelBoxPutAwayByTheHubsBackButton();
 }
 
 // A second game challenges a house partner in the sparring lobby and lets its turns run out; the first game finds
