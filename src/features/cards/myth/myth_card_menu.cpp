@@ -64,6 +64,15 @@ void UIListItemMythCard::OnTap() {
   if (cardMenu && cardMenu->selectedItem != this) cardMenu->SetCenter(cardViewer);
 }
 
+void UIListItemMythCard::OnPressView() {
+  holdsView_ = cardMenu && cardMenu->selectedItem == this;
+  if (holdsView_) cardMenu->OnPressCardViewer();
+}
+
+void UIListItemMythCard::OnReleaseView() {
+  if (std::exchange(holdsView_, false) && cardMenu) cardMenu->OnReleaseCardViewer();
+}
+
 // The screen.
 
 List<int> MythCardMenu::SortingOrders(int count, int centre) {

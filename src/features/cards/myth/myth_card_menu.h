@@ -45,6 +45,12 @@ class UIListItemMythCard : public UIPopupListItem<Ref<CardInfo>> {
   void OnStart() override;
   void UpdateNewNoti(const Ref<UserInfo>& user);
   void OnTap();
+  // A press on the centred hero's view hides the illustration until the finger is lifted.
+  void OnPressView();
+  void OnReleaseView();
+
+ private:
+  bool holdsView_ = false;
 };
 
 // The myth heroes: the one a deck takes along, their growth by runes and by evolving, their breakthrough and skins.

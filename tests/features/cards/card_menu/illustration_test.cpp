@@ -262,6 +262,13 @@ TEST_F(CardMenuIllustration, TheMythScreenShowsAnAnimatedFormWholeAndLetsTheFull
   EXPECT_TRUE(myth->illustrationScrollRoot->GetNode()->IsActive());
   EXPECT_EQ(myth->illustrationImageRoot->LocalPosition(), (Vec3{10, 20, 0}));
 
+  // A finger on the centred hero hides the illustration until it is lifted.
+  driver->Grab("mythCardMenu/CardMenuCard0");
+  engine->StepFor(0.2f);
+  EXPECT_FALSE(myth->illustrationRoot->IsActive());
+  driver->LetGo();
+  EXPECT_TRUE(myth->illustrationRoot->IsActive());
+
   // With a scroll too, the full image fades in; it takes 0.3 seconds to fade out.
   myth->OnPressFullIllustration();
   engine->StepFor(0.4f);
