@@ -492,6 +492,11 @@ void CardCollection::Close() {
   UncoverHomeTable(*this);
 }
 
+void CardCollection::OnWillSaveScene() {
+  cardPage->SetActive(false);
+  cardGroupPage->SetActive(false);
+}
+
 void CardCollection::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   ScenePopupController::OnMessage(sender, msg, param);
   if (sceneClosed) return;

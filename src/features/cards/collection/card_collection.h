@@ -145,6 +145,7 @@ class CardCollection : public ScenePopupController, public ICardGroupClaimer {
 
   void Open(const PopupListener& listener) override;
   void Close() override;
+  void OnWillSaveScene();  // a scene is stored with both pages put away
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
 
  protected:
