@@ -73,7 +73,7 @@ class AbyssCrackRoad : public ModeRoad {
         [&] {
           if (driver->IsVisible("stopBtn")) driver->Tap("stopBtn");
           if (driver->IsVisible("YesNoPopupBox/yes")) driver->Tap("YesNoPopupBox/yes");
-          return !Scenes::Find<GameView>() || Scenes::Find<AbyssCrackDungeonResult>();
+          return !Scenes::Find<GameView>() || Scenes::Find<AbyssCrackResult>();
         },
         "the battle's end");
   }

@@ -30,7 +30,7 @@ namespace {
 // The battle screen opens the result named after the battle's mode; the screen takes the battle from it.
 const bool kResultScreens = [] {
   for (const char* name : {"AbyssCrackDungeonResult", "AbyssCrackBossDungeonResult"}) {
-    BattleResults::SetUpWithEngine<AbyssCrackDungeonResult>(name);
+    BattleResults::SetUpWithEngine<AbyssCrackResult>(name);
   }
   return true;
 }();
@@ -51,7 +51,7 @@ List<Ref<GeneralReward>> RewardsOf(const Dict& reply, const std::string& key) {
 
 }  // namespace
 
-void AbyssCrackDungeonResult::OnCreate() {
+void AbyssCrackResult::OnCreate() {
   for (const Handle<Node>& button : {btnMenu, btnRetry, btnNext}) button->SetActive(false);
 }
 
@@ -62,7 +62,7 @@ void AbyssCrackDungeonResult::HideParts() {
   }
 }
 
-void AbyssCrackDungeonResult::Take(const Ref<GameMaster>& engine, const Ref<UserInfo>& player) {
+void AbyssCrackResult::Take(const Ref<GameMaster>& engine, const Ref<UserInfo>& player) {
   master = engine;
   user = player;
   mac = AbyssSeasonOf(user);
@@ -81,10 +81,10 @@ void AbyssCrackDungeonResult::Init(const Ref<GameMaster>& engine, const Ref<User
   SendBattleEnd({}, false, false);
 }
 
-void AbyssCrackDungeonResult::SendBattleEnd(const List<int>& rejected, bool freeMulligan, bool byAd) {
+void AbyssCrackResult::SendBattleEnd(const List<int>& rejected, bool freeMulligan, bool byAd) {
   SendToFather(EPopupMsg::WaitBoxOn, {});
   Dict params = ModeBattle::EndParams(*master, {.rejected = rejected, .freeMulligan = freeMulligan, .byAd = byAd});
-  const Handle<AbyssCrackDungeonResult> self = this;
+  const Handle<AbyssCrackResult> self = this;
   user->CallCloudFunction(
       master->battleStatus->Mod + "End", params,
       [self](const CloudResult& result) {
@@ -118,7 +118,7 @@ void AbyssCrackDungeonResult::OnReply(const Dict& reply) {
   StartRoutine(Reveal(reply), "Reveal");
 }
 
-void AbyssCrackDungeonResult::TakeRecord(const Dict& reply) {
+void AbyssCrackResult::TakeRecord(const Dict& reply) {
   if (const Value record = reply.GetOr("NewRecord"); record.IsMap()) {
     Util::CopySameNameValues(record, Ref<Object>(user->LastAbyssCrackRecord));
   }
@@ -128,11 +128,11 @@ void AbyssCrackDungeonResult::TakeRecord(const Dict& reply) {
   SendToFather(EPopupMsg::ReCalcAbyssCrackRank, {});
 }
 
-bool AbyssCrackDungeonResult::IsLastFloor() const {
+bool AbyssCrackResult::IsLastFloor() const {
   return !mac || !dungeonInfo || mac->DungeonIDs.Empty() || mac->DungeonIDs.Last() == dungeonInfo->ID;
 }
 
-void AbyssCrackDungeonResult::ShowButtons(bool retry, bool next) {
+void AbyssCrackResult::ShowButtons(bool retry, bool next) {
   btnMenu->SetActive(true);
   btnRetry->SetActive(retry);
   btnNext->SetActive(next);
@@ -140,7 +140,7 @@ void AbyssCrackDungeonResult::ShowButtons(bool retry, bool next) {
 }
 
 // A battle that the server's check refused shows only the buttons, to try it again or leave.
-bool AbyssCrackDungeonResult::Refused(const Dict& reply) {
+bool AbyssCrackResult::Refused(const Dict& reply) {
   if (!GameView::CheckValidateFail(reply)) return false;
   ShowButtons(true, false);
   SendToFather(EPopupMsg::FFMode, {false});
@@ -148,7 +148,7 @@ bool AbyssCrackDungeonResult::Refused(const Dict& reply) {
 }
 
 // The player as the server answers, then the rewards of a first clear in their pop-up, whenever the reply names them.
-Routine AbyssCrackDungeonResult::TakeFirstClear(Dict reply) {
+Routine AbyssCrackResult::TakeFirstClear(Dict reply) {
   if (const Value player = reply.GetOr("GameUser"); player.IsMap()) {
     Util::CopySameNameValues(player, Ref<Object>(user));
     user->ApplyLocalData();
@@ -160,7 +160,7 @@ Routine AbyssCrackDungeonResult::TakeFirstClear(Dict reply) {
 }
 
 // The result opens, and the score rolls up to `total` on `counter`.
-Routine AbyssCrackDungeonResult::RollScore(Handle<Count> counter, int64_t total) {
+Routine AbyssCrackResult::RollScore(Handle<Count> counter, int64_t total) {
   resultRoot->SetActive(true);
   co_await Seconds(0.2f);
   counter->GetNode()->SetActive(true);
@@ -191,17 +191,17 @@ Routine AbyssCrackDungeonResult::Reveal(Dict reply) {
   SendToFather(EPopupMsg::FFMode, {false});
 }
 
-void AbyssCrackDungeonResult::GoMenu() {
+void AbyssCrackResult::GoMenu() {
   SendToFather(EPopupMsg::GoToWorldMap, {});
   Close();
 }
 
-void AbyssCrackDungeonResult::Retry() {
+void AbyssCrackResult::Retry() {
   SendToFather(EPopupMsg::Retry, {});
   Close();
 }
 
-void AbyssCrackDungeonResult::GoNext() {
+void AbyssCrackResult::GoNext() {
   SendToFather(EPopupMsg::GoNext, {});
   Close();
 }
@@ -228,7 +228,7 @@ void AbyssCrackBossDungeonResult::OnReply(const Dict& reply) {
 
 Routine AbyssCrackBossDungeonResult::Reveal(Dict reply) {
   if (Refused(reply)) co_return;
-  bossScore->SetText(ModeBattle::ReplyText(reply, "BossScore", "0"));
+  score->SetText(ModeBattle::ReplyText(reply, "BossScore", "0"));
   scoreRatio->SetText("x" + ModeBattle::ReplyText(reply, "ScoreRatio", "1"));
   const int64_t total = NumberOf(reply, "Score");
   const int64_t oldScore = NumberOf(reply, "OldScore");

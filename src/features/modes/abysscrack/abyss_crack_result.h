@@ -13,9 +13,9 @@ struct MasterAbyssCrack;
 struct MasterAbyssCrackDungeon;
 struct UserInfo;
 
-// The result of a floor's climb: the server's score, line by line, and the floor's rewards. A lost climb is reported
-// and the screen closes. Its buttons' messages pass up through the battle to the ready screen and the menu.
-class AbyssCrackDungeonResult : public FastForwardScreen {
+// What the results of the crack share, a floor's and the warden's: the end call, the new record and rank, the first
+// clear's rewards and the ways on. Its buttons' messages pass up through the battle to the ready screen and the menu.
+class AbyssCrackResult : public FastForwardScreen {
  public:
   Handle<UIList> rewardList;
   Handle<WinLose> winLose;
@@ -25,12 +25,7 @@ class AbyssCrackDungeonResult : public FastForwardScreen {
   Handle<Node> btnNext;
   Handle<Node> resultRoot;
   Handle<Node> scoreRenewRoot;
-  Handle<Node> baseScoreRoot;
-  Handle<Node> turnScoreRoot;
   Handle<Node> scoreRatioRoot;
-  Handle<Count> score;
-  Handle<Label> baseScore;
-  Handle<Label> turnScore;
   Handle<Label> scoreRatio;
   Ref<AudioClip> pointUpSound;  // [optional] while the score rolls
   Ref<GameMaster> master;
@@ -40,7 +35,7 @@ class AbyssCrackDungeonResult : public FastForwardScreen {
 
   bool CanClose() override { return false; }
 
-  virtual void Init(const Ref<GameMaster>& engine, const Ref<UserInfo>& player);
+  virtual void Init(const Ref<GameMaster>& engine, const Ref<UserInfo>& player) = 0;
   void SendBattleEnd(const List<int>& rejected, bool freeMulligan, bool byAd);
   void GoMenu();
   void Retry();
@@ -50,8 +45,8 @@ class AbyssCrackDungeonResult : public FastForwardScreen {
   void OnCreate() override;
   // The battle, the player, the season and the floor taken, and the parts that the reply reveals hidden.
   void Take(const Ref<GameMaster>& engine, const Ref<UserInfo>& player);
-  virtual void HideParts();
-  virtual void OnReply(const Dict& reply);
+  virtual void HideParts() = 0;
+  virtual void OnReply(const Dict& reply) = 0;
   // The new record and rank, into the player and the rank cache.
   void TakeRecord(const Dict& reply);
   bool IsLastFloor() const;
@@ -59,18 +54,35 @@ class AbyssCrackDungeonResult : public FastForwardScreen {
   bool Refused(const Dict& reply);
   Routine TakeFirstClear(Dict reply);
   Routine RollScore(Handle<Count> counter, int64_t total);
+};
+
+// The result of a floor's climb: the server's score, line by line, and the floor's rewards. A lost climb is reported
+// and the screen closes.
+class AbyssCrackDungeonResult : public AbyssCrackResult {
+ public:
+  Handle<Node> baseScoreRoot;
+  Handle<Node> turnScoreRoot;
+  Handle<Count> score;
+  Handle<Label> baseScore;
+  Handle<Label> turnScore;
+
+  void Init(const Ref<GameMaster>& engine, const Ref<UserInfo>& player) override;
+
+ protected:
+  void HideParts() override;
+  void OnReply(const Dict& reply) override;
 
  private:
   Routine Reveal(Dict reply);
 };
 
 // The result of a fight with the warden: won or lost, the damage and its score, and the level's rewards.
-class AbyssCrackBossDungeonResult : public AbyssCrackDungeonResult {
+class AbyssCrackBossDungeonResult : public AbyssCrackResult {
  public:
   Handle<Node> rewardRoot;
   Handle<Node> scoreRoot;
   Handle<Count> totalScore;
-  Handle<Label> bossScore;
+  Handle<Label> score;  // the warden's score alone
 
   void Init(const Ref<GameMaster>& engine, const Ref<UserInfo>& player) override;
 

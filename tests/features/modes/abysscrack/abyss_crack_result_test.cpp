@@ -36,7 +36,7 @@ class AbyssCrackResultScreen : public ScreenTest {
   }
 
   // The rewards that the pop-up over the result shows, once the score has rolled: none when no pop-up opened.
-  std::optional<int> PopupTiles(const Handle<AbyssCrackDungeonResult>& screen) {
+  std::optional<int> PopupTiles(const Handle<AbyssCrackResult>& screen) {
     for (int step = 0; step < 400 && !Top<RewardPopUp>() && !screen->btnMenu->IsActive(); ++step) {
       engine->StepFor(0.05f);
     }
@@ -67,10 +67,9 @@ TEST_F(AbyssCrackResultScreen, TheFirstClearPopupOpensWheneverTheReplyNamesItsRe
       std::string reply = R"({"ErrNo": 0, "Win": true, "Score": "900", "OldScore": "400", "ClearRewards": [])";
       if (c.firstClear) reply += std::string(R"(, "FirstClearRewards": )") + c.firstClear;
       reply += "}";
-      const Handle<AbyssCrackDungeonResult> screen =
-          warden
-              ? Handle<AbyssCrackDungeonResult>(Won<AbyssCrackBossDungeonResult>("AbyssCrackBossDungeonResult", reply))
-              : Won<AbyssCrackDungeonResult>("AbyssCrackDungeonResult", reply);
+      const Handle<AbyssCrackResult> screen =
+          warden ? Handle<AbyssCrackResult>(Won<AbyssCrackBossDungeonResult>("AbyssCrackBossDungeonResult", reply))
+                 : Handle<AbyssCrackResult>(Won<AbyssCrackDungeonResult>("AbyssCrackDungeonResult", reply));
       ASSERT_TRUE(screen);
       EXPECT_EQ(PopupTiles(screen), c.tiles);
       while (const Handle<RewardPopUp> popup = Top<RewardPopUp>()) {
