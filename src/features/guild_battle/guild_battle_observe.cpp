@@ -21,6 +21,7 @@ using namespace GuildBattleRules;
 
 Ref<UserAction> AsUserAction(const UserActionPvp& input) {
   const auto action = New<UserAction>(input.Action, input.Param1, input.Param2);
+  action->UserId = input.UserId;
   action->ExtraBool = input.ExtraBool;
   action->Param3 = input.Param3;
   return action;
