@@ -208,6 +208,15 @@ Routine CardMenu::ShowEvolveEffect(Ref<CardInfo> before, Ref<CardInfo> after, bo
   }
   co_await Seconds(0.2f);
   if (!viewer) co_return;
+  // The server's record of the evolved hero holds its own stats alone. The row takes it, and it is counted first as the
+  // list counts its cards, with its family's share (and on a deck's place what the deck gives it): the face drawn for
+  // it reads from its first frame the figure that the details read once the presentation has played.
+  if (selectedItem && selectedItem->GetData()->ID == after->ID) selectedItem->data = after;
+  if (cardList) {
+    CountRowsAsPlaced();
+  } else {
+    after->CalcTeamBonus(user);
+  }
   viewer->Apply(after, GetTrSkillIdx(after->ID), {});
   co_await Seconds(1.f);
   if (!viewer) co_return;

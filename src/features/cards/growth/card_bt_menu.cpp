@@ -267,6 +267,9 @@ void CardBTMenu::ShowCardDetail() {
   blocker->SetActive(false);
   // The cover is the enchanting state's: a presentation that plays on behind the details keeps it until it ends.
   enchantingBlocker->SetActive(enchanting);
+  // The hub's count of the deck after an answer clears the share of every hero outside the deck and tells the screen
+  // nothing: counted again here, the rows read on the details what they read before a breakthrough or a feed.
+  curCardInfo->CalcTeamBonus(user);
   infoBox->Apply(curCardInfo, user, TrSkillIdx);
   cardManageBox->MovePage(CardManageBoxSpinner::PageType::CardDetail);
   btLevelUpMenu->GetNode()->SetActive(false);

@@ -408,6 +408,63 @@ TEST_F(CardMenuTest, TheBreakthroughsRowsKeepTheFamilysShareAfterTheServersAnswe
   Settle();
   EXPECT_EQ(rows(), before);
   Shot("breakthrough-after-answer");
+  // The hub's count of the deck after the answer clears the shares of every hero outside the deck and tells the screen
+  // nothing; the panel closed by the back key goes back to the details, which read the hero as before.
+  bt->ShowBreakThrowUpgrade();
+  Settle();
+  user->ClearCachedCardInfo();
+  bt->ReqClose();
+  Settle();
+  ASSERT_FALSE(bt->breakThrowUpgrading);
+  EXPECT_EQ(rows(), before) << "back on the details";
+  Shot("breakthrough-details-after-panel");
+}
+
+// An evolve draws the hero's face anew for the card the server sent, while its presentation plays: that face reads the
+// family's share (and on a deck's place what the deck gives) from its first frame, as the face before it and the
+// details after it do, and never the bare stats.
+TEST_F(CardMenuTest, AnEvolvedHerosFaceKeepsItsFamilysShareThroughThePresentation) {
+  for (const bool fromSlot : {false, true}) {
+    const List<Ref<CardInfo>> family{Owned(700, kDameCinder, 10), Owned(701, kDameCinder, 5)};
+    for (const Ref<CardInfo>& card : family) user->allCards.Add(card);
+    if (fromSlot) (*deck)[kFireKnightSlot] = 700;
+    const auto menu =
+        fromSlot ? OpenOnSlot(kFireKnightSlot)
+                 : Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, family[0], anchor, 0); });
+    ASSERT_TRUE(menu);
+    Settle();
+    ASSERT_EQ(menu->SelectedCard()->ID, 700) << fromSlot;
+    const auto face = [&] {
+      const auto& marks = menu->GetSelectedCardViewer()->marks;
+      return marks->attack->GetText() + " " + marks->recover->GetText();
+    };
+    ASSERT_NE(menu->SelectedCard()->cardStat->teamBonus, (List<int>{0, 0, 0})) << "a hero with a share to keep";
+    const Ref<CardInfo> grown = Util::DeepCopy(menu->SelectedCard());
+    grown->Grade += 1;
+    grown->ResetStat();  // the server's record counts no family share
+    const RoutineHandle run = menu->StartRoutine(
+        menu->OnUpgradeComplete({{"ErrNo", "0"}, {"UserCardInfo", ParseJson(ToJson(Value(grown)))}}, "Evolve"));
+    // The player takes the result's OK as soon as it shows, and looks at the face while the presentation ends.
+    List<std::string> seen{face()};
+    for (int frame = 0; frame < 1200 && run.IsRunning(); ++frame) {
+      engine->StepFrames(1);
+      if (menu->upgradeResult->GetNode()->IsActive()) menu->CloseUpgradeResult();
+      if (face() != seen.Last()) {
+        seen.Add(face());
+        if (!fromSlot) Shot(Format("card-menu-evolving-{0}", seen.Count()));
+      }
+    }
+    ASSERT_FALSE(run.IsRunning());
+    Settle();
+    const Ref<CardInfo> evolved = menu->SelectedCard();
+    ASSERT_EQ(evolved->Grade, grown->Grade);
+    EXPECT_EQ(seen.Last(), ToText(evolved->attack()) + " " + ToText(evolved->recover())) << fromSlot;
+    EXPECT_LE(seen.Count(), 2) << fromSlot << ": " << Text::Join(seen, " -> ")
+                               << ", one figure before the evolve, one after";
+    menu->Close();
+    Settle();
+    user->allCards.RemoveAll([](const Ref<CardInfo>& card) { return card->ID >= 700; });
+  }
 }
 
 // On a deck's place a card also stands with what the deck's runes, its other heroes and the collections give it before
