@@ -230,6 +230,13 @@ void EquipmentRoad::DrawsAnAbilityForTheRod() {
   Tap("confirmDraw/dim");
   EXPECT_TRUE(driver->IsVisible("confirmDrawNow")) << "a tap on the question's shade keeps it asking";
   Tap("confirmDrawNow");
+  const Handle<EquipAdditionalAbilityPopup> draw = Scenes::Find<EquipAdditionalAbilityPopup>();
+  driver->WaitUntil([&] { return draw->resultShowing; }, "the draw played");
+  // While it plays, the slots take no touch and stand in the open, and nothing else is covered.
+  Shot("ability-drawing");
+  EXPECT_TRUE(driver->IsVisible("abilitySlot/lock"));
+  EXPECT_FALSE(driver->IsFree("abilitySlot/lock"));
+  EXPECT_TRUE(driver->IsFree("odds"));
   driver->WaitUntil([&] { return Piece(staff)->AdditionalAbility.Any([](int id) { return id >= 0; }); }, "an ability");
   EXPECT_EQ(Piece("seededBeacon"), nullptr);
   driver->Wait(1.5f);
