@@ -156,6 +156,10 @@ TEST_F(ResultWidgets, BalloonsFitTheirTextAndKeepTheirOwnTime) {
   EXPECT_EQ(balloons[1]->emotion->SpriteName(), "story_emoticon05");
   balloons[2]->Show("Over here!", 5, 100, 0, 1, "bottom-right", false);
   balloons[3]->Show("Who dares to wake me?", 5, false);
+  // A shout's balloon keeps the size of its scene, and its text its own size, on one line, however wide.
+  EXPECT_EQ(balloons[3]->balloon->Size(), (Vec2{280, 96}));
+  EXPECT_EQ(balloons[3]->label->Width(), balloons[3]->label->PrintedSize().x);
+  EXPECT_LT(balloons[3]->label->PrintedSize().y, 40) << "one line";
   engine->StepFor(3);
   Shot("balloons");
   EXPECT_TRUE(balloons[0]->IsActive());

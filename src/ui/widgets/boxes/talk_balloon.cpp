@@ -17,9 +17,11 @@ int EmoticonOf(const std::string& text) {
 }
 
 // A label grows with its text on one line until the cap makes it wrap: from then on it is as wide as the cap and grows
-// downwards.
+// downwards. A width that its scene gave it goes too, a shout's as well: the label takes the size of its text.
 void ResizeFreely(const Handle<Label>& text) {
-  if (text) text->maxWidth = 0;
+  if (!text) return;
+  text->maxWidth = 0;
+  text->RestoreSides({});
 }
 
 bool GrowsDownwards(const Label& text) { return text.maxWidth > 0; }
