@@ -8,6 +8,7 @@
 #include "battle/view/scene/game_view.h"
 #include "data/player/user_info.h"
 #include "features/online/pvp/pvp_loading.h"
+#include "features/online/pvp/pvp_popups.h"
 #include "features/online/pvp/pvp_result.h"
 #include "features/online/pvp/pvp_scene.h"
 #include "features/online/pvp/sparring/online_user_viewer.h"
@@ -44,6 +45,15 @@ TEST_F(PvPRoad, ASparringPartnerTakesTheChallengeAndTheFriendlyMatchIsPlayedToIt
       "the second deck");
   driver->Wait(0.5f);
   Shot("pvp-training");
+  // The lobby lists the inhibitors' monsters as the other tabs do, and the back key returns to it.
+  Tap("trainingMonsters");
+  driver->WaitUntil([] { return bool(Scenes::Find<PvPMonsterInfoPopup>()); }, "the inhibitors' monsters");
+  driver->Wait(0.5f);
+  EXPECT_EQ(Scenes::Find<PvPMonsterInfoPopup>()->grid->GetAllItems<PvPMonsterInfoEntity>().Count(),
+            PvPMonsterInfoPopup::MonsterIds().Count());
+  driver->Back();
+  driver->WaitUntil([] { return !Scenes::Find<PvPMonsterInfoPopup>(); }, "the lobby again");
+  driver->WaitFor("user-Bot-Bramble/challenge");
   const int points = Player()->LastPvPSeasonRecord ? Player()->LastPvPSeasonRecord->PvPPoint : 0;
   Tap("user-Bot-Bramble/challenge");
   driver->WaitFor("challenging");
