@@ -126,6 +126,15 @@ TEST_F(CountdownGate, EachCountReadsTheTimeLeftCutToTheSecondEachSecondAndItsBut
          const Handle<UIListItemGuildDonate> row = popup->donateList->GetAllItems<UIListItemGuildDonate>()[0];
          return std::pair{row->timer, std::function<bool()>([row] { return row->goldBtn->IsInteractable(); })};
        }},
+      {"news feed's stamina request",
+       [&](DateTime end) {
+         user->NextStaminaAvailable = end;
+         const Handle<UIListItemSocialActionWriteReqStamina> writer =
+             Show<UIListItemSocialActionWriteReqStamina>(kStaminaWriter);
+         writer->Apply(user);
+         return std::pair{writer->remainTime,
+                          std::function<bool()>([writer] { return writer->btn->IsInteractable(); })};
+       }},
   };
   const auto shows = [](int seconds) { return ClientUtil::GetRemainTimeStr(TimeSpan::FromSeconds(seconds)); };
   for (const Screen& screen : screens) {
@@ -161,7 +170,8 @@ TEST_F(CountdownGate, EachCountReadsTheTimeLeftCutToTheSecondEachSecondAndItsBut
       // The time left cut to the second: the part-second is dropped, never counted as one.
       const double part = pass.left - std::floor(pass.left);
       if (pass.left > 0 && part > 0.03 && part < 0.97) {
-        EXPECT_EQ(pass.text, shows(static_cast<int>(std::floor(pass.left)))) << pass.left << " s left";
+        EXPECT_THAT(pass.text, testing::HasSubstr(shows(static_cast<int>(std::floor(pass.left)))))
+            << pass.left << " s left";
       }
     }
     for (int n = 1; n < passes.Count(); ++n) {
@@ -177,37 +187,6 @@ TEST_F(CountdownGate, EachCountReadsTheTimeLeftCutToTheSecondEachSecondAndItsBut
     if (const Handle<ScenePopupController> top = Top()) top->Close();
     Settle();
   }
-}
-
-// The news feed's stamina request counts its wait's last part-second as a whole one, over a locked button, and
-// unlocks it as the wait runs out.
-TEST_F(CountdownGate, TheStaminaRequestReadsItsLastPartSecondAsOneOverALockedButtonAndUnlocksItAsItRunsOut) {
-  const DateTime end = kMidnight;
-  ClockAt(end.AddSeconds(-2.5));
-  user->NextStaminaAvailable = end;
-  const Handle<UIListItemSocialActionWriteReqStamina> writer =
-      Show<UIListItemSocialActionWriteReqStamina>(kStaminaWriter);
-  writer->Apply(user);
-  Settle();
-  const auto unlocked = [writer] { return writer->btn->IsInteractable(); };
-  const auto shows = [](int seconds) { return ClientUtil::GetRemainTimeStr(TimeSpan::FromSeconds(seconds)); };
-  ClockAt(end.AddSeconds(-2.5));
-  Pass(0.25);
-  EXPECT_THAT(writer->remainTime->GetText(), testing::HasSubstr(shows(3))) << "two and a quarter seconds left";
-  EXPECT_FALSE(unlocked());
-
-  // Half a second before the end the count still reads a second, over a locked button, until the second is gone.
-  Pass(1.75);
-  EXPECT_THAT(writer->remainTime->GetText(), testing::HasSubstr(shows(1)));
-  EXPECT_FALSE(unlocked());
-  Pass(0.4);
-  EXPECT_THAT(writer->remainTime->GetText(), testing::HasSubstr(shows(1)));
-  EXPECT_FALSE(unlocked());
-
-  // Within a frame of the end the button is open.
-  Pass(0.12);
-  EXPECT_TRUE(unlocked());
-  Shot("countdown-over-news-feed-s-stamina-request");
 }
 
 }  // namespace

@@ -114,6 +114,8 @@ void UIListItemSocialActionWriteReqStamina::Apply(const Ref<UserInfo>& player) {
     return;
   }
   GetNode()->SetActive(true);
+  CancelCalls("tick");
+  Every(1, 1, [this] { timeUpdate(); }).Named("tick");
   timeUpdate();
 }
 
@@ -121,14 +123,7 @@ void UIListItemSocialActionWriteReqStamina::timeUpdate() {
   const TimeSpan left = user->NextStaminaAvailable - Util::GetServerTime();
   const bool ready = left.ticks < 0;
   btn->SetInteractable(ready);
-  remainTime->SetText(
-      ready ? ""
-            : Format(GetLocalStr("WAIT_TO_USE"), GetRemainTimeStr(ClientUtil::WholeSecondsLeft(left), false, false)));
-  // Once a second; while the wait runs, as each of its seconds runs out (and a frame on at its very end), so that the
-  // count reads its last part-second as one and the button opens as it ends.
-  CancelCalls("tick");
-  const float next = ready ? 1 : left.ticks > 0 ? ClientUtil::UntilNextWholeSecond(left) : 0;
-  After(next, [this] { timeUpdate(); }).Named("tick");
+  remainTime->SetText(ready ? "" : Format(GetLocalStr("WAIT_TO_USE"), GetRemainTimeStr(left, false, false)));
 }
 
 void UIListItemSocialActionWriteReqStamina::OnRequest() {
