@@ -105,6 +105,21 @@ TEST_F(QuestChain, AnErrandsWordsStandClearOfItsReward) {
   }
 }
 
+// An errand that explains itself offers its tip on a button a finger can take, clear of the title beside it.
+TEST_F(QuestChain, AnErrandsTipButtonIsAFingersSize) {
+  const Ref<MasterQuest> quest = MasterTable::Instance().MasterQuest[kept + 1];
+  const auto row = Show<UIListItemQuest>(R"(<Use template="Hub/QuestRow"/>)");
+  const auto entry = New<UserQuestInfo>();
+  entry->MasterQuestID = quest->ID;
+  row->Apply(entry);
+  engine->StepFrames(2);
+  ASSERT_TRUE(row->tooltipBtn && row->tooltipBtn->IsActiveInScene()) << "the chain is its tip";
+  const Rect tip = *Widget::BoundsOf(row->tooltipBtn->GetNode(), row->GetNode());
+  EXPECT_GE(std::min(tip.width, tip.height), 44);
+  EXPECT_LT(tip.Right(), Widget::BoundsOf(row->title->GetNode(), row->GetNode())->Left());
+  Shot("errand-tip");
+}
+
 // An errand's hero stands on its row with its shadow, the same picture darkened behind it.
 TEST_F(QuestChain, AnErrandsHeroStandsWithItsShadow) {
   const auto row = Show<UIListItemQuest>(R"(<Use template="Hub/QuestRow"/>)");

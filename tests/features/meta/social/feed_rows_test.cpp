@@ -116,6 +116,12 @@ TEST_F(FeedRowsTest, TheRaidRankingStripScrollsFromSixRecords) {
   }
   row->SetActive(true);
   Settle();
+  // The record tiles stand small in the strip; their words still read at the floor's size.
+  for (const Handle<Label>& words : row->rankList->GetNode()->GetAllInChildren<Label>()) {
+    if (!words->IsActiveInScene() || words->GetText().empty()) continue;
+    const float scale = words->GetNode()->WorldScale().y / row->GetNode()->WorldScale().y;
+    EXPECT_GE(words->PrintedFontSize() * scale, 14 - 0.01f) << words->GetNode()->Name() << " " << words->GetText();
+  }
   Shot("feed-raid-firsts");
 }
 
@@ -136,13 +142,15 @@ TEST_F(FeedRowsTest, ARankPostsLineKeepsTheLevelItWasWonAt) {
 }
 
 // A stranger's post that is not for everyone (a friend's, kept after the friendship ended) offers a friend request.
-// In the rows that also have a battle or details button, the request's button stands clear of it and of every other
-// button the row shows.
+// The request's button is a finger's size and stands clear of every other button the row shows, a battle's or the
+// details' included.
 TEST_F(FeedRowsTest, AStrangersRequestButtonStandsClearOfTheRowsOtherButtons) {
   const std::tuple<const char*, const char*, const char*> rows[] = {
       {"FeedArenaRow", "ArenaClear", "{}"},
       {"FeedMastersLabRow", "MastersLabClear", "{}"},
-      {"FeedRankRow", "RankGift", R"({"RankID":0,"Level":3,"Nickname":"Ash#1200","Rank":2,"RepresentCardID":1})"}};
+      {"FeedRankRow", "RankGift", R"({"RankID":0,"Level":3,"Nickname":"Ash#1200","Rank":2,"RepresentCardID":1})"},
+      {"FeedGiftRow", "Gift", "1"},
+      {"FeedStaminaRow", "StaminaReq", "100"}};
   for (const auto& [kind, type, param] : rows) {
     const auto row = Show<SocialActionBase>(
         Format(R"(<Column component="UIList" width="508" alignX="Fill"><Use template="Social/{0}"/></Column>)", kind));
@@ -156,6 +164,7 @@ TEST_F(FeedRowsTest, AStrangersRequestButtonStandsClearOfTheRowsOtherButtons) {
     ASSERT_TRUE(row->friendAddBtn->IsActive()) << kind;
     Shot(Format("feed-stranger-{0}", kind));
     const Rect ask = row->friendAddBtn->Get<Widget>()->BoundsIn(row->GetNode());
+    EXPECT_GE(std::min(ask.width, ask.height), 44) << kind << ": a finger's room";
     for (const Handle<Button>& other : row->GetAllInChildren<Button>()) {
       if (other->GetNode() == row->friendAddBtn || !other->IsActiveInScene()) continue;
       EXPECT_FALSE(ask.Overlaps(other->GetNode()->Get<Widget>()->BoundsIn(row->GetNode())))
