@@ -13,6 +13,7 @@
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
+#include "ui/framework/room_callback.h"
 
 // The guild's log as its lines read, and the home's column that shows them and takes the member's chat.
 namespace {
@@ -131,6 +132,27 @@ TEST_F(GuildLogScreens, OnlyMembersCountAsOnlineAndEachOnce) {
   home->UpdateOnlineMembers({{user->objectId, 1}, {"other", 1}, {"stranger", 1}});
   EXPECT_EQ(home->onlineMembers->GetText(), ClientUtil::GetLocalStr("OnlineMemberList", false, 2, ""));
   Shot("guild-home-log");
+}
+
+// The room may seat a newcomer before the line of their joining has reached the home: once the line has made them a
+// member, the count takes them in without waiting for someone else to come or go.
+TEST_F(GuildLogScreens, ANewcomerSeatedBeforeTheLineOfTheirJoiningCountsOnceTheLineHasCome) {
+  const auto home = OpenHome();
+  const int registered =
+      hub->heard.FindIndex([](const std::string& words) { return words.starts_with("RegistGuildRoomCallback"); });
+  ASSERT_GE(registered, 0);
+  const Ref<GuildRoomCallback> follow = hub->heardParams[registered][0].As<Ref<GuildRoomCallback>>();
+  follow->onChangeOnlineMemberList({{user->objectId, 1}, {"newcomer", 1}});
+  EXPECT_EQ(home->onlineMembers->GetText(), ClientUtil::GetLocalStr("OnlineMemberList", false, 1, ""));
+
+  const Ref<GuildUser> newcomer = New<GuildUser>();
+  newcomer->objectId = "m4";
+  newcomer->Owner = New<UserBase>();
+  newcomer->Owner->objectId = "newcomer";
+  newcomer->Owner->Nickname = "Ash#0004";
+  user->GuildInfo->Members.Add(newcomer);
+  follow->onUpdateMemberList();
+  EXPECT_EQ(home->onlineMembers->GetText(), ClientUtil::GetLocalStr("OnlineMemberList", false, 2, ""));
 }
 
 // A member whose profile the guild record lacks is asked for; the menu stays up until the profile comes, and the
