@@ -89,7 +89,8 @@ TEST_F(QuestChain, AnEventQuestsTitleStandsOnItsTag) {
   }
 }
 
-// An errand's title and its longest text, in two lines, end short of its reward's picture.
+// An errand's title and its longest text, in two lines, end short of its reward's picture, whose count reads at the
+// text floor's size.
 TEST_F(QuestChain, AnErrandsWordsStandClearOfItsReward) {
   const auto row = Show<UIListItemQuest>(R"(<Use template="Hub/QuestRow"/>)");
   const auto entry = New<UserQuestInfo>();
@@ -103,6 +104,9 @@ TEST_F(QuestChain, AnErrandsWordsStandClearOfItsReward) {
   for (const Handle<Label>& words : {row->title, row->desc}) {
     EXPECT_LT(Widget::BoundsOf(words->GetNode(), row->GetNode())->Right(), reward.Left()) << words->GetNode()->Name();
   }
+  const Handle<Label> count = row->rewardBox->gemNum;
+  ASSERT_TRUE(count->IsActiveInScene());
+  EXPECT_GE(count->PrintedFontSize() * count->GetNode()->WorldScale().y / row->GetNode()->WorldScale().y, 14 - 0.01f);
 }
 
 // An errand that explains itself offers its tip on a button a finger can take, clear of the title beside it.
