@@ -165,14 +165,14 @@ TEST_F(GuildBattleOutcomeRoad, AfterTheBattleTheResultTheRecordTheRewardsAndTheM
     driver->WaitUntil([] { return bool(Scenes::Find<RewardPopUp>()); }, "the artifact taken");
     ReadOn([] { return !Scenes::Find<RewardPopUp>(); });
   }
-  driver->WaitFor("GuildBattle/leave");
+  driver->WaitFor("GuildBattle/scores");
   // The result's own button to the reward tables, found by its text: the reward icons of the result go by its name.
   Tap("\"" + ClientUtil::GetLocalStr("GB_REWARDS") + "\"");
   driver->WaitFor("GuildBattleRewardPopup/seasonTab");
   Shot("guild-battle-end-rewards");
   driver->Back();
   driver->WaitUntil([] { return !Scenes::Find<GuildBattleRewardPopup>(); }, "the tables closed");
-  Tap("GuildBattle/leave");
+  Tap("GuildBattle/exit");
   driver->WaitUntil([] { return !Screen() && Menu() && Menu()->resultRoot->IsActiveInScene(); }, "the week's result");
   driver->WaitUntil([] { return !Player()->GuildInfo->GetMatchRecord()->WinnerGuild.empty(); }, "the decided match");
   driver->Wait(1);

@@ -385,7 +385,7 @@ TEST_F(GuildBattleRoad, ATimeIsChosenTheBattleIsEnteredATileTakenAPingSentAndThe
 
   server->SetClock("2027-01-09T20:59:58Z");
   ASSERT_TRUE(WaitInRealTime([] { return !Battle()->WinnerGuild.empty(); }, 60)) << "the battle's end";
-  driver->WaitFor("GuildBattle/leave");
+  driver->WaitFor("GuildBattle/scores");
   driver->Wait(2);  // the banner plays
   Shot("guild-battle-end");
   Tap("GuildBattle/scores");
