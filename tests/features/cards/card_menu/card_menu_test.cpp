@@ -1161,94 +1161,102 @@ TEST_F(CardMenuTest, LeavingTheEnchantPageTakesThePreviewsColourOffALevelThatDid
   EXPECT_EQ(level->GetText(), own);
 }
 
-// A growth step's comparison names each of its lines beside it: the level by "Lv", then attack, health and recovery by
-// their stat marks, in the order the lines come; and a hero's largest figures stand whole at their size, each column
-// clear of the others. So on the enchant page's preview, the breakthrough's feeding preview and the result box.
-TEST_F(CardMenuTest, AGrowthComparisonNamesEachOfItsLinesBesideItAndKeepsLargeFiguresWhole) {
-  const auto expectNamed = [](const Handle<CardUpgradeResult>& shown, const std::string& where) {
+// A growth step's comparison shows the game's largest figures whole at their size, each column clear of the others and
+// of the box's title: on the enchant page's preview, the breakthrough's feeding preview and the result boxes of the
+// card menu, the breakthrough menu and the myth card menu.
+TEST_F(CardMenuTest, AGrowthComparisonKeepsTheGamesLargestFiguresWhole) {
+  const auto expectWhole = [](const Handle<CardUpgradeResult>& shown, const std::string& where) {
     ASSERT_TRUE(shown->GetNode()->IsActiveInScene()) << where;
-    const Handle<Node> names = shown->GetNode()->FindDeep("statNames");
-    ASSERT_TRUE(names) << where;
-    ASSERT_EQ(names->ChildCount(), 4) << where;
-    ASSERT_TRUE(names->Child(0)->Get<Label>()) << where;
-    EXPECT_EQ(names->Child(0)->Get<Label>()->GetText(), "Lv") << where;
-    const List<std::string> marks{"main_stat_1", "main_stat_3", "main_stat_2"};  // attack, health, recovery
-    for (int i = 1; i < 4; ++i) {
-      ASSERT_TRUE(names->Child(i)->Get<Sprite>()) << where << ", line " << i;
-      EXPECT_EQ(names->Child(i)->Get<Sprite>()->SpriteName(), marks[i - 1]) << where << ", line " << i;
-    }
     const Handle<Node> space = shown->oldStat->GetNode()->Parent();
     const auto words = [&](const Handle<Label>& label) {
       const Rect box = label->LocalRect(), printed = label->PrintedRect(), at = label->BoundsIn(space);
       return Rect{at.x + printed.x - box.x, at.y + printed.y - box.y, printed.width, printed.height};
     };
-    for (const Handle<Label>& column : {shown->oldStat, shown->newStat, shown->diffStat}) {
+    const List<Handle<Label>> figures{shown->oldStat, shown->newStat, shown->diffStat};
+    for (const Handle<Label>& column : figures) {
       EXPECT_FALSE(column->IsTruncated()) << where << ": " << column->GetText();
       EXPECT_EQ(column->PrintedFontSize(), column->fontSize) << where << ": " << column->GetText();
+      const float pitch = Font::kLineHeight * column->fontSize + column->spacingY;
+      EXPECT_NEAR(words(column).height, 4 * pitch - column->spacingY, 1) << where << ": four lines";
     }
-    const Handle<Label> olds = shown->oldStat;
-    const float pitch = Font::kLineHeight * olds->fontSize + olds->spacingY;
-    const Rect oldWords = words(olds);
-    ASSERT_NEAR(oldWords.height, 4 * pitch - olds->spacingY, 1) << where << ": four lines";
-    for (int i = 0; i < 4; ++i) {
-      const Rect mark = Widget::On(*names->Child(i))->BoundsIn(space);
-      const float line = oldWords.Top() - i * pitch - Font::kLineHeight * olds->fontSize / 2;
-      EXPECT_NEAR(mark.Center().y, line, 2.5f) << where << ", line " << i;
-      EXPECT_LT(mark.Right(), oldWords.Left()) << where << ", line " << i << " named left of its figures";
-    }
+    List<Rect> taken{words(shown->oldStat), words(shown->newStat), words(shown->diffStat), words(shown->resultTitle)};
+    if (shown->evolveSuccess && shown->evolveSuccess->IsActiveInScene())
+      taken.Add(words(shown->evolveSuccess->Get<Label>()));
     const Rect plate = Widget::On(*space)->BoundsIn(space).Grown(0.5f, 0.5f);
-    const List<Rect> columns{*Widget::BoundsOf(names, space), oldWords, words(shown->newStat), words(shown->diffStat)};
-    for (int i = 0; i < columns.Count(); ++i) {
-      EXPECT_TRUE(plate.Contains({columns[i].Left(), columns[i].Bottom()}) &&
-                  plate.Contains({columns[i].Right(), columns[i].Top()}))
-          << where << ", column " << i << " within its plate";
-      for (int j = i + 1; j < columns.Count(); ++j)
-        EXPECT_FALSE(columns[i].Overlaps(columns[j])) << where << ", columns " << i << " and " << j;
+    for (int i = 0; i < taken.Count(); ++i) {
+      EXPECT_TRUE(plate.Contains({taken[i].Left(), taken[i].Bottom()}) &&
+                  plate.Contains({taken[i].Right(), taken[i].Top()}))
+          << where << ", words " << i << " within their plate";
+      for (int j = i + 1; j < taken.Count(); ++j)
+        EXPECT_FALSE(taken[i].Overlaps(taken[j])) << where << ", words " << i << " and " << j;
     }
   };
 
-  // The strongest hero of the card menu, from its first level to its last.
-  const auto topHealth = [](const Ref<MasterCard>& card) {
-    return card->GetHealth(card->LvLimit.Last(), card->LvLimit.Count() - 1);
+  // The strongest hero of the game, myth heroes too, from its first level to the top of its transcendence, with every
+  // breakthrough level fed; the menus are opened on an ordinary hero whose boxes are then filled with these figures.
+  const auto atTop = [](const Ref<MasterCard>& card, int id) {
+    const Ref<CardInfo> grown = Owned(id, card->ID, card->MaxLv, card->LvLimit.Count());
+    grown->IsTr = true;
+    grown->TrLevel = card->MaxLv;
+    grown->TrGrade = card->TrSTR.Count() - 1;
+    grown->BTLevel = grown->BTAddLevel = card->MaxBTLevel;
+    grown->UpdateBasicInfo();
+    return grown;
   };
   Ref<MasterCard> strongest;
   for (const Ref<MasterCard>& card : MasterTable::Instance().MasterCard) {
-    if (!card || card->LvLimit.Empty() || card->Tier >= MYTH_TIER) continue;  // myth heroes have their own menu
-    if (!strongest || topHealth(card) > topHealth(strongest)) strongest = card;
+    if (!card || !card->isEnabled || card->LvLimit.Empty() || card->TrSTR.Empty()) continue;
+    if (!strongest || atTop(card, 0)->GetBaseStat(StatType::Hth) > atTop(strongest, 0)->GetBaseStat(StatType::Hth))
+      strongest = card;
   }
   ASSERT_TRUE(strongest);
-  const Ref<CardInfo> hero = Owned(950, strongest->ID, 1, 0);
-  const Ref<CardInfo> grown = Owned(950, strongest->ID, strongest->LvLimit.Last(), strongest->LvLimit.Count() - 1);
-  hero->BTLevel = grown->BTLevel = 6;
-  grown->BTAddLevel = 30;
+  const Ref<CardInfo> first = Owned(950, strongest->ID, 1, 0), grown = atTop(strongest, 950);
+  first->BTLevel = strongest->MaxBTLevel;
+  ASSERT_GE(grown->GetBaseStat(StatType::Hth), 1000) << "four figures at least";
+  const Ref<CardInfo> hero = Owned(951, kDameCinder, 1, 0);
+  hero->BTLevel = 1;
   user->allCards.Add(hero);
 
   const auto menu = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, hero, anchor, 0); });
   driver->Tap("enchant");
   Settle();
-  menu->enchantMenu->enchantPreview->Show("TITLE_ENCHANT_PREVIEW", hero, grown);
+  menu->enchantMenu->enchantPreview->Show("TITLE_ENCHANT_PREVIEW", first, grown);
   Settle();
-  expectNamed(menu->enchantMenu->enchantPreview, "the enchant's preview");
+  expectWhole(menu->enchantMenu->enchantPreview, "the enchant's preview");
   Shot("card-menu-enchant-preview-large");
-  menu->upgradeResult->Show("ENCHANT_RESULT_TITLE", hero, grown);
-  Settle();
-  expectNamed(menu->upgradeResult, "the enchant's result");
-  Shot("card-menu-enchant-result-large");
-  menu->upgradeResult->Hide();
+  for (const std::string title : {"ENCHANT_RESULT_TITLE", "EVOLVE_RESULT_TITLE"}) {
+    menu->upgradeResult->Show(title, first, grown);
+    Settle();
+    expectWhole(menu->upgradeResult, "the card menu's " + title);
+    Shot("card-menu-result-large-" + title);
+    menu->upgradeResult->Hide();
+  }
   menu->Close();
   Settle();
 
   const auto bt = Open<CardBTMenu>("CardBTMenu", [&](Handle<CardBTMenu> s) { s->Open(user, hero, 0, {}); });
   driver->Tap("levelUp");
   Settle();
-  bt->btLevelUpMenu->enchantPreview->Show_BTAddLevel("LABEL_BRAKETHROUGH_STAT", hero, grown);
+  bt->btLevelUpMenu->enchantPreview->Show_BTAddLevel("LABEL_BRAKETHROUGH_STAT", first, grown);
   Settle();
-  expectNamed(bt->btLevelUpMenu->enchantPreview, "the feeding's preview");
+  expectWhole(bt->btLevelUpMenu->enchantPreview, "the feeding's preview");
   Shot("breakthrough-feed-preview-large");
-  bt->upgradeResult->Show_BTAddLevel("LABEL_BRAKETHROUGH_STAT", hero, grown);
+  bt->upgradeResult->Show_BTAddLevel("ENCHANT_RESULT_TITLE", first, grown);
   Settle();
-  expectNamed(bt->upgradeResult, "the feeding's result");
+  expectWhole(bt->upgradeResult, "the feeding's result");
   Shot("breakthrough-feed-result-large");
+  bt->upgradeResult->Hide();
+  bt->Close();
+  Settle();
+
+  user->allCards.Add(Owned(952, strongest->Tier == MYTH_TIER ? strongest->ID : 54, 10));
+  const auto myth = Open<MythCardMenu>("MythCardMenu", [&](Handle<MythCardMenu> m) { m->Open(user, 0, 952, anchor); });
+  ASSERT_TRUE(myth);
+  Settle();
+  myth->upgradeResult->Show("EVOLVE_RESULT_TITLE", first, grown);
+  Settle();
+  expectWhole(myth->upgradeResult, "the myth card menu's evolve result");
+  Shot("myth-menu-evolve-result-large");
 }
 
 // A hero opened from the card book, whose records carry no family's share, reads on the panel what it brings to a
