@@ -372,7 +372,15 @@ void GachaDetailMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const 
     if (msg == EPopupMsg::Opened) SendToFather(EPopupMsg::EmersiveOn);
     if (msg == EPopupMsg::Closed) SendToFather(EPopupMsg::EmersiveOff);
   }
-  if (name == "RuneBook" || name == "CardBook" || name == "EquipBook") {
+  // The list of what a gacha gives is a book, or for featured and myth heroes the card menu, which dims the screen
+  // under it and no more: the page under it hides as it does under a book, lest its buttons and counters stand
+  // between the menu's own as though they were the menu's. A card menu that a result view opened is that view's.
+  const auto ownScreen = [&] {
+    const Ref<ScenePopupController> screen = sender.As<ScenePopupController>();
+    return screen && screen->father.Get() == static_cast<IPopupMsgListener*>(this);
+  };
+  const bool heroList = (name == "CardMenu" || name == "MythCardMenu") && ownScreen();
+  if (name == "RuneBook" || name == "CardBook" || name == "EquipBook" || heroList) {
     if (msg == EPopupMsg::Opened) {
       GetNode()->SetActive(false);
       SendToFather(EPopupMsg::ShowGachaBroadcaster, {false});

@@ -1,4 +1,5 @@
 #include "battle/model/card_info.h"
+#include "core/record_copy.h"
 #include "core/server_clock.h"
 #include "core/time_text.h"
 #include "data/master/enchant_event.h"
@@ -120,6 +121,31 @@ TEST_F(SummonPage, TheItemListButtonShowsWhatKindOfThingsTheSummonGives) {
     ASSERT_TRUE(page->showGachaItemIcon);
     EXPECT_EQ(page->showGachaItemIcon->SpriteName(), icon);
     if (icon == "new_main_btn_9") Shot("summon-page-runes");
+    page->Close();
+    Settle();
+  }
+}
+
+// The list of the heroes a featured or a myth summon gives is the card menu, which only dims what stands under it: the
+// page hides under it as under a book, so that its buttons and counters do not stand between the menu's, and comes
+// back when the menu closes.
+TEST_F(SummonPage, TheHeroesListedInTheCardMenuHideThePageUntilTheMenuCloses) {
+  const Ref<CardGachaShop> featured = MasterTable::Instance().CardGachaShop[3];
+  const Ref<CardGachaShop> myth = Util::DeepCopy(featured);
+  myth->ChanceType = "Myth";
+  for (const auto& [shop, menu] :
+       {std::pair<Ref<CardGachaShop>, std::string>{featured, "CardMenu"}, {myth, "MythCardMenu"}}) {
+    const Handle<GachaDetailMenu> page = Page(shop, nullptr);
+    page->ShowGachaItemList();
+    Settle();
+    ASSERT_EQ(Top()->GetName(), menu);
+    EXPECT_FALSE(page->GetNode()->IsActive()) << menu;
+    if (menu == "CardMenu") Shot("summon-page-featured-heroes");
+    Top()->Close();
+    engine->StepFor(2);
+    Settle();
+    EXPECT_EQ(Top(), page) << menu;
+    EXPECT_TRUE(page->GetNode()->IsActive()) << menu;
     page->Close();
     Settle();
   }
