@@ -5,7 +5,10 @@
 #include "battle/model/battle_seed.h"
 #include "battle/model/battle_user.h"
 #include "battle/model/card_info_in_battle.h"
+#include "battle/model/user_buff.h"
 #include "battle/view/scene/game_view.h"
+#include "battle/view/widgets/extra_component_icon.h"
+#include "battle/view/widgets/user_info_viewer.h"
 #include "data/player/user_info.h"
 #include "features/online/pvp/pvp_loading.h"
 #include "features/online/pvp/pvp_popups.h"
@@ -13,8 +16,11 @@
 #include "features/online/pvp/pvp_scene.h"
 #include "features/online/pvp/sparring/online_user_viewer.h"
 #include "features/online/pvp/sparring/pvp_training_page.h"
+#include "platform/render/screen.h"
+#include "platform/scene/front_end.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/layouts.h"
 #include "platform/widgets/sprite.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
 #include "ui/widgets/decks/battle_setting_selector.h"
@@ -102,6 +108,46 @@ TEST_F(PvPRoad, ASparringPartnerTakesTheChallengeAndTheFriendlyMatchIsPlayedToIt
   driver->WaitUntil([] { return !Match()->currentTurn.empty(); }, "the first turn");
   driver->Wait(1.5f);
   Shot("pvp-training-match");
+  // The marks of a board's top left, a rule in force ("2") and a buff ("40%"), stand beside the player's card at each
+  // size, clear of it: both boards come into view under it.
+  const Handle<GameView> other = Match()->gameViews.Find([&](const Handle<GameView>& view) { return view != mine; });
+  const auto mark = [&](int id) {
+    for (const Handle<GameView>& board : {mine, other}) {
+      board->extraComponentIconController->AddIcon(id, "SkillMeteor", 3, "2", false, false);
+      const Ref<UserBuff> buff = New<UserBuff>();
+      buff->ID = id;
+      buff->buffType = BuffType::IncreaseAttack;
+      buff->value = 0.4;
+      buff->lifeTime = 2;
+      buff->name = "Rally";
+      board->userInfo->UpdateUserMagicIcon({buff});
+    }
+  };
+  int id = 9000;
+  for (const auto& [width, height] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{540, 1260}}) {
+    Screen::SetSize(width, height);
+    mark(++id);
+    driver->Wait(0.2f);
+    std::optional<Rect> card;
+    List<std::pair<std::string, Rect>> rules, buffs;
+    for (const SeenWidget& seen : game->GetFrontEnd().VisibleWidgets()) {
+      if (seen.node->IsInside(Match()->repCard1->GetNode()->Parent())) {
+        card = card ? card->Union(seen.place) : seen.place;
+      }
+      for (const Handle<GameView>& board : {mine, other}) {
+        if (seen.node->IsInside(board->extraComponentIconController->GetNode())) rules.Add({seen.text, seen.place});
+        if (seen.node->IsInside(board->userInfo->userBuffTable->GetNode())) buffs.Add({seen.text, seen.place});
+      }
+    }
+    const std::string at = Format("{0}x{1}", width, height);
+    ASSERT_TRUE(card) << at;
+    EXPECT_TRUE(rules.Any([](const auto& one) { return one.first == "2"; })) << at;
+    EXPECT_TRUE(buffs.Any([](const auto& one) { return one.first == "40%"; })) << at;
+    rules.AddRange(buffs);
+    for (const auto& [text, place] : rules) EXPECT_FALSE(place.Overlaps(*card)) << "\"" << text << "\" at " << at;
+  }
+  mark(++id);
+  Shot("pvp-training-marks");
   PlayMatch();
   // A friendly match tells its end in a word and goes back to the lobby, where the room frees both sides again.
   driver->WaitUntil([] { return !Match(); }, "the way back to the lobby");

@@ -7,6 +7,8 @@
 #include "battle/model/dungeon_info.h"
 #include "battle/view/scene/game_view.h"
 #include "battle/view/widgets/card_place.h"
+#include "battle/view/widgets/extra_component_icon.h"
+#include "battle/view/widgets/user_info_viewer.h"
 #include "core/json_binding.h"
 #include "core/rooms/room_states.h"
 #include "data/client/rooms/room_client.h"
@@ -26,6 +28,15 @@ namespace {
 constexpr float kSeatedLoadingSeconds = 1;
 constexpr float kGroundTurn = 5;  // degrees about the upright, before the first focus
 constexpr float kGroundTurnSeconds = 0.01f;
+constexpr float kMarksGap = 8;  // between the box under the first name and the board's marks beside it
+
+// A mark's holder anchored from the board's left edge stands right of `right` instead, at its own height.
+void StandRightOf(const Handle<Node>& mark, float right) {
+  if (!mark || !mark->Parent()) return;
+  Widget* holder = Widget::On(*mark->Parent());
+  if (!holder || !holder->anchors.left.used) return;
+  holder->anchors.left.absolute = std::max(holder->anchors.left.absolute, right + kMarksGap);
+}
 
 }  // namespace
 
@@ -97,6 +108,15 @@ void PvPScene::ViewsOpened() {
     }
     if (view->currentTurnText) view->currentTurnText->GetNode()->Parent()->SetActive(false);  // with its plate
     if (view->bgHair) view->bgHair->GetNode()->SetActive(false);
+    // Both boards come into view under the box below the first name, which holds a card or a tier: the marks of the
+    // board's top left, the rules in force and the player's buffs, stand beside it, not under it.
+    const Widget* box = repCard1 ? Widget::On(*repCard1->GetNode()->Parent()) : nullptr;
+    if (box && box->anchors.left.used) {
+      const float right = box->anchors.left.absolute + box->Width();
+      if (view->extraComponentIconController) StandRightOf(view->extraComponentIconController->GetNode(), right);
+      if (view->userInfo && view->userInfo->userBuffTable)
+        StandRightOf(view->userInfo->userBuffTable->GetNode(), right);
+    }
   }
   // Each ground turns a little towards the middle, where the other board stands.
   if (gv1->pvpGroundRoot) Tween::Rotate(gv1->pvpGroundRoot, {0, -kGroundTurn, 0}, kGroundTurnSeconds);
