@@ -317,6 +317,52 @@ TEST_F(PvPRoad, ABotsMoveRelayedJustBeforeTheServerDiedIsMadeAgainByTheBotMadeAg
   ExpectNoNotYet("the result");
 }
 
+// Started again in the middle of the player's own turn, after a swap that keeps the turn, the game replays the match
+// and the player goes on with the turn by touch: no turn passes to lift the cover that a new match screen starts with.
+TEST_F(PvPRoad, AGameStartedAgainInThePlayersOwnTurnGoesOnWithThatTurnByTouch) {
+  FirstStart();
+  Tap("mapBtn");
+  driver->Wait(2);
+  Tap("PvP");
+  driver->WaitFor("PvPNewSeasonPopup/ok");
+  Tap("PvPNewSeasonPopup/ok");
+  driver->WaitFor("enter");
+  Tap("enter");
+  driver->WaitFor("PvPMatchedPopup/accept");
+  Tap("PvPMatchedPopup/accept");
+  const std::string me = Player()->objectId;
+  const auto myTurnAtRest = [&me] {
+    const Handle<PvPScene> match = Match();
+    if (!match || match->over || !match->pvp || match->pvp->currentTurn != me) return false;
+    const Handle<GameView> mine = match->mapGameViews.GetOr(me);
+    return mine && mine->ccc && mine->ccc->myTurn && !mine->ccc->IsBlock() &&
+           match->actionIndex == match->RoomState()->userActions.Count() && match->actionBuffer.Empty() &&
+           !match->gv1->waitingForProcess && !match->gv2->waitingForProcess &&
+           !mine->master->battleStatus->currentPopupBox;
+  };
+  // A few moves first, so that the match comes back through a replay, then the player's turn at rest.
+  PlayMatch(3);
+  ASSERT_FALSE(Match()->over);
+  driver->WaitUntil(myTurnAtRest, "the player's turn");
+  ASSERT_GT(Match()->RoomState()->userActions.Count(), 2);
+  const int before = Match()->RoomState()->userActions.Count();
+  driver->Drag("HandPlace0", "field0");
+  driver->WaitUntil([&] { return Match()->RoomState()->userActions.Count() > before; }, "the room to take the swap");
+  driver->WaitUntil(myTurnAtRest, "the turn kept after the swap");
+
+  const int played = Match()->RoomState()->userActions.Count();
+  Quit();
+  Launch();
+  WaitForHub();
+  driver->WaitUntil([] { return Match() && Match()->started && Match()->gv1 && Match()->gv2; }, "the match again");
+  driver->WaitUntil([&] { return Match()->actionIndex >= played; }, "the moves so far, replayed");
+  driver->WaitUntil(myTurnAtRest, "the player's turn again");
+  EXPECT_FALSE(Match()->blocker->IsActiveInScene()) << "the board covered in the player's own turn";
+  const int again = Match()->RoomState()->userActions.Count();
+  PlayMatch(1);
+  EXPECT_GT(Match()->RoomState()->userActions.Count(), again) << "a move made by touch";
+}
+
 TEST_F(PvPRoad, TheRankedPageShowsALongNameAndALargeRecord) {
   FirstStart();
   const int season = PvPPage::GetCurPvPSeason()->Season;
