@@ -228,6 +228,7 @@ void RuneComposeArea::ShowExpectation(const List<Ref<RuneInfo>>& slots, bool ani
   price->text->color = user->GetCurrency("Gold") < cost ? ViewColor::kWorse
                        : curComposeLevel == 1           ? ViewColor::kWhite
                                                         : ViewColor::kBetter;
+  priceIcon->SetSprite("Gold");
   expectChanceLabel->SetText(GetChanceByTierString(curChances));
   if (!candidates) return;
   if (Filled().Count() == kSlots) {

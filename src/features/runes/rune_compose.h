@@ -13,6 +13,7 @@ class Label;
 class RuneImg;
 class RuneInfoViewer;
 class ScrollView;
+class Sprite;
 class Tweener;
 struct MasterRuneCompose;
 struct RuneInfo;
@@ -48,6 +49,7 @@ class RuneComposeArea : public RuneDropArea {
   Handle<Label> expectChanceLabel;
   List<Handle<Label>> expectChances;  // by the result's tier
   Handle<Count> price;
+  Handle<Sprite> priceIcon;  // what the price is paid in
   Handle<Button> plusBtn;
   Handle<Button> minusBtn;
   Handle<Button> composeBtn;
