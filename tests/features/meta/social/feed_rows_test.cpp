@@ -143,7 +143,7 @@ TEST_F(FeedRowsTest, ARankPostsLineKeepsTheLevelItWasWonAt) {
 
 // A stranger's post that is not for everyone (a friend's, kept after the friendship ended) offers a friend request.
 // The request's button is a finger's size and stands clear of every other button the row shows, a battle's or the
-// details' included.
+// details' included; the count of reactions, touched for their names, is a finger's size too.
 TEST_F(FeedRowsTest, AStrangersRequestButtonStandsClearOfTheRowsOtherButtons) {
   const std::tuple<const char*, const char*, const char*> rows[] = {
       {"FeedArenaRow", "ArenaClear", "{}"},
@@ -165,6 +165,8 @@ TEST_F(FeedRowsTest, AStrangersRequestButtonStandsClearOfTheRowsOtherButtons) {
     Shot(Format("feed-stranger-{0}", kind));
     const Rect ask = row->friendAddBtn->Get<Widget>()->BoundsIn(row->GetNode());
     EXPECT_GE(std::min(ask.width, ask.height), 44) << kind << ": a finger's room";
+    const Rect likes = row->likeUser->GetNode()->Get<Widget>()->BoundsIn(row->GetNode());
+    EXPECT_GE(std::min(likes.width, likes.height), 44) << kind << ": the reactions' names are a finger's touch away";
     for (const Handle<Button>& other : row->GetAllInChildren<Button>()) {
       if (other->GetNode() == row->friendAddBtn || !other->IsActiveInScene()) continue;
       EXPECT_FALSE(ask.Overlaps(other->GetNode()->Get<Widget>()->BoundsIn(row->GetNode())))
