@@ -80,6 +80,43 @@ TEST_F(GuildQuestHistoryScreens, ALeaverIsLeftOutAndEqualSharesKeepTheirOrderWhi
   EXPECT_FALSE(home->questRankBtn->IsInteractable()) << "off before, off after: the ranking has not come";
 }
 
+// A quest counted by element gives each member three gauges of their parts against the guild's weakest sum, the part
+// of the guild's weakest element in front; the one gauge and its count step aside.
+TEST_F(GuildQuestHistoryScreens, AMembersPartsOfAQuestCountedByElementShowOnAGaugeEach) {
+  ASSERT_TRUE(running);
+  running->Param.Set("ByElement", "true");
+  const Ref<GuildQuestInfo> record =
+      Record(running->ID, Dict{{user->objectId, Dict{{"P0", 30}, {"P1", 10}, {"P2", 20}}},
+                               {"other", Dict{{"P0", 40}, {"P1", 40}, {"P2", 30}}}});
+  record->Progress0 = 70;
+  record->Progress1 = 50;
+  record->Progress2 = 50;
+  user->GuildInfo->Quests = {record};
+  const auto home = Open<GuildHome>("GuildHome", [&](auto opened) { opened->Init(user, nullptr, false); });
+  home->ShowGuildQuestHistory();
+  Settle();
+  const Handle<GuildQuestHistory> history = Scenes::Find<GuildQuestHistory>();
+  ASSERT_TRUE(history);
+  EXPECT_EQ(Members(history), (List<std::string>{"other", user->objectId})) << "by the smallest of the three parts";
+  const auto row = history->contributionList->GetAllItems<UIListItemGuildQuestContribution>()[0];
+  EXPECT_FALSE(row->progressBar->IsActiveInScene());
+  EXPECT_FALSE(row->progress->IsActiveInScene());
+  ASSERT_EQ(row->progressBarByElement.Count(), 3);
+  ASSERT_EQ(row->progressByElement.Count(), 3);
+  // Against the smallest of the guild's three sums, 50; the weakest element is the first of the two at 50.
+  const List<std::string> texts = {"40 (80%)", "40 (80%)", "30 (60%)"};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(row->progressBarByElement[i]->IsActiveInScene()) << i;
+    EXPECT_EQ(row->progressByElement[i]->GetText(), texts[i]) << i;
+    const bool behind = i == 1;
+    const Color shade = behind ? Color{1, 1, 1, 1} : Color{0.66f, 0.66f, 0.66f, 1};
+    EXPECT_EQ(row->progressByElement[i]->GetColor(), shade) << i;
+    EXPECT_EQ(row->progressBarByElement[i]->foreground->GetAlpha(), behind ? 1 : 0.5f) << i;
+  }
+  Shot("guild-quest-history-by-element");
+  running->Param.Remove("ByElement");
+}
+
 TEST_F(GuildQuestHistoryScreens, TheRewardTableMarksThePlayersPlaceAndItsLastRowIsOpenEnded) {
   const List<Ref<MasterGuildQuestReward>>& table = MasterTable::Instance().MasterGuildQuestReward;
   ASSERT_GE(table.Count(), 2);
