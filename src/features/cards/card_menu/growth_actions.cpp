@@ -218,6 +218,12 @@ Routine CardMenu::ShowEvolveEffect(Ref<CardInfo> before, Ref<CardInfo> after, bo
     after->CalcTeamBonus(user);
   }
   viewer->Apply(after, GetTrSkillIdx(after->ID), {});
+  // A result the player has already closed went back to details that read the hero before the evolve: they read the
+  // evolved hero with its face, not a second later when the presentation ends.
+  if (!upgradeResult->GetNode()->IsActive() &&
+      cardManageBox->GetCurPage() == CardManageBoxSpinner::PageType::CardDetail) {
+    infoBox->Apply(after, GetTrSkillIdx(after->ID));
+  }
   co_await Seconds(1.f);
   if (!viewer) co_return;
   viewer->PlayAnimation("skill");

@@ -445,7 +445,15 @@ TEST_F(CardMenuTest, AnEvolvedHerosFaceKeepsItsFamilysShareThroughThePresentatio
     const RoutineHandle run = menu->StartRoutine(
         menu->OnUpgradeComplete({{"ErrNo", "0"}, {"UserCardInfo", ParseJson(ToJson(Value(grown)))}}, "Evolve"));
     // The player takes the result's OK as soon as it shows, and looks at the face while the presentation ends.
+    const auto panel = [&] {
+      List<std::string> totals;
+      for (const auto& row : menu->infoBox->cardDetailStat) {
+        totals.Add(ToText(std::stoi(row->baseStat->GetText()) + std::stoi(row->addStat->GetText())));
+      }
+      return totals[0] + " " + totals[1];
+    };
     List<std::string> seen{face()};
+    List<std::string> apart;  // the frames whose details read another hero than the face
     for (int frame = 0; frame < 1200 && run.IsRunning(); ++frame) {
       engine->StepFrames(1);
       if (menu->upgradeResult->GetNode()->IsActive()) menu->CloseUpgradeResult();
@@ -453,6 +461,7 @@ TEST_F(CardMenuTest, AnEvolvedHerosFaceKeepsItsFamilysShareThroughThePresentatio
         seen.Add(face());
         if (!fromSlot) Shot(Format("card-menu-evolving-{0}", seen.Count()));
       }
+      if (!menu->upgradeResult->GetNode()->IsActive() && panel() != face()) apart.Add(panel() + " under " + face());
     }
     ASSERT_FALSE(run.IsRunning());
     Settle();
@@ -461,6 +470,8 @@ TEST_F(CardMenuTest, AnEvolvedHerosFaceKeepsItsFamilysShareThroughThePresentatio
     EXPECT_EQ(seen.Last(), ToText(evolved->attack()) + " " + ToText(evolved->recover())) << fromSlot;
     EXPECT_LE(seen.Count(), 2) << fromSlot << ": " << Text::Join(seen, " -> ")
                                << ", one figure before the evolve, one after";
+    EXPECT_TRUE(apart.Empty()) << fromSlot << ": the details read " << apart.First() << " in " << apart.Count()
+                               << " frames";
     menu->Close();
     Settle();
     user->allCards.RemoveAll([](const Ref<CardInfo>& card) { return card->ID >= 700; });
