@@ -286,6 +286,7 @@ TEST_F(FriendRowsTest, ARefusedMemoOrStatusSaysNothingAndKeepsTheOldText) {
     Settle();
     ASSERT_TRUE(each.input->IsFocused());
     EXPECT_EQ(each.input->GetText(), before);
+    EXPECT_GE(each.input->GetNode()->Get<Widget>()->Height(), 44) << "the field a finger types in";
     Shot(Format("friend-rows-typing-{0}", each.function));
     each.input->SetText("a [bad] line", false);
     each.input->Submit();
