@@ -208,8 +208,9 @@ Routine TutorialSystem::WaitExtractCardLock(std::string shown) {
 // plane, `offset.z` in front of it.
 void TutorialSystem::PlaceTouchGuide(const Handle<Node>& target, const Handle<Camera>& targetCamera, Vec3 offset) {
   const Handle<Node> touch = guideRoot->Find("TouchGuide");
-  const Handle<Camera> ui = Camera::ForLayer(guideRoot->GetNode()->Layer());
-  if (!touch || !ui || !targetCamera || !target) return;
+  if (!touch) return;
+  const Handle<Camera> ui = Camera::ForLayer(touch->Layer());
+  if (!ui || !targetCamera || !target) return;
   const Vec3 onScreen = targetCamera->WorldToScreen(target->WorldPosition());
   touch->SetWorldPosition(ui->ScreenToWorld({onScreen.x, onScreen.y, 0}));
   const Vec3 over = touch->LocalPosition();

@@ -319,18 +319,15 @@ Routine TutorialSystem::FreePlay(std::string on) {
     // The words and the guides come down among the game's effects: above the board, below its pop-ups. On "temp"
     // they are drawn also while the scouter greys the rest of the screen.
     const int temp = Layers::Find("temp");
-    for (const TutorialPanel& own : firstPanels) {
-      if (!own.panel || own.panel->GetNode() == root) continue;
-      own.panel->sortingLayer = "Effect";
-      own.panel->depth = 1;
-      if (temp >= 0) own.panel->GetNode()->SetLayerWithChildren(temp);
+    for (const Ref<TutorialPanel>& own : OwnPanels()) {
+      own->ChangeSortingLayerName("Effect");
+      own->ChangeDepth(1);
+      if (temp >= 0) own->ChangeLayer(temp);
     }
   } else {
     blocker->SetActive(true);
     TweenBlackAlpha(0.5f, kFadeSeconds, 0);
-    for (const TutorialPanel& own : firstPanels) {
-      if (own.panel && own.panel->GetNode() != root) own.Rollback();
-    }
+    for (const Ref<TutorialPanel>& own : OwnPanels()) own->Rollback();
   }
   co_return;
 }
@@ -497,7 +494,8 @@ Routine TutorialSystem::ShowSkipButton(std::string) {
   co_return;
 }
 
-// The group of the skip keeps the battle, to end it itself, and does not end with it.
+// The group of the skip keeps the battle, to end it itself, and does not end with it. It holds the battle from its
+// start on: its first steps run as it starts, and one of them ends the battle.
 void TutorialSystem::SkipIntroBattle() {
   const Ref<TutorialStep> first =
       FindRow(MasterTable::Instance().TutorialStep, [](const TutorialStep& step) { return step.Tag == "IntroEnd"; });

@@ -51,12 +51,29 @@ void UpdateMapGuide() {
 
 }  // namespace
 
-void TutorialSystem::TutorialPanel::Rollback() const {
-  panel->sortingLayer = oriSortingLayerName;
-  panel->sortingOrder = oriSortingOrder;
-  panel->depth = oriDepth;
-  panel->GetNode()->SetLayerWithChildren(oriLayer);
+void TutorialSystem::TutorialPanel::Init() {
+  oriSortingLayerName = panel->sortingLayer;
+  oriSortingOrder = panel->sortingOrder;
+  oriDepth = panel->depth;
+  oriLayer = panel->GetNode()->Layer();
 }
+
+void TutorialSystem::TutorialPanel::Rollback() const {
+  ChangeSortingLayerName(oriSortingLayerName);
+  ChangeSortingOrder(oriSortingOrder);
+  ChangeDepth(oriDepth);
+  ChangeLayer(oriLayer);
+}
+
+void TutorialSystem::TutorialPanel::ChangeSortingLayerName(const std::string& name) const {
+  panel->sortingLayer = name;
+}
+
+void TutorialSystem::TutorialPanel::ChangeSortingOrder(int order) const { panel->sortingOrder = order; }
+
+void TutorialSystem::TutorialPanel::ChangeDepth(int depth) const { panel->depth = depth; }
+
+void TutorialSystem::TutorialPanel::ChangeLayer(int layer) const { panel->GetNode()->SetLayerWithChildren(layer); }
 
 // The hub asks for it from its own OnCreate on.
 void TutorialSystem::OnLoaded() { Instance = this; }
@@ -66,9 +83,7 @@ void TutorialSystem::OnCreate() {
   holderPrefab->SetActive(false);
   videoPlayer->GetNode()->SetActive(false);
   for (const Handle<Node>& guide : guideRoot->Children()) guide->SetActive(false);
-  for (const Handle<Panel>& panel : ownPanels) {
-    firstPanels.push_back({panel, panel->sortingLayer, panel->sortingOrder, panel->depth, panel->GetNode()->Layer()});
-  }
+  for (const Ref<TutorialPanel>& panel : OwnPanels()) panel->Init();
   typeEff->onFinished.Add([] { SoundManager::Instance()->StopSfx(); });
 }
 
@@ -111,8 +126,8 @@ void TutorialSystem::StartTutorial(int groupID, const Handle<Component>& battleV
   const float factor = MasterTable::Const()->TypeWriterEffSpeed.GetOr(Localization::Language(), 1).To<float>();
   typeEff->charsPerSecond = static_cast<float>(RoundHalfEven(factor * oriTypeEffSpeed));
   gameView = battleView;
-  stopWhenBattleEnd = stopsWithBattle;
   StartRoutine(StartTutorialStep(groupID));
+  stopWhenBattleEnd = stopsWithBattle;
 }
 
 Routine TutorialSystem::StartTutorialStep(int groupID) {
@@ -287,7 +302,7 @@ void TutorialSystem::StopTutorial() {
   videoTexture->uvRect = {0, 0, 1, 1};
   next->SetActive(false);
   RestoreHub();
-  for (const TutorialPanel& panel : firstPanels) panel.Rollback();
+  for (const Ref<TutorialPanel>& panel : OwnPanels()) panel->Rollback();
   waitEvents.Clear();
   waitMessages.Clear();
   text->SetText("");

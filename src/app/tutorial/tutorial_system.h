@@ -42,7 +42,25 @@ class TutorialSystem : public Component, public IEventListener {
   Handle<Widget> videoFrame;
   float blackAlphaWhenWaitButtonClick = 0.5f;
   Ref<AudioClip> typeSound;
-  List<Handle<Panel>> ownPanels;                     // steps may reorder them, and a stop puts them back
+  // The runner's own panels, which steps may move in the drawing order and a stop puts back: the words' and the film's,
+  // the pointing hand's and the dragging finger's.
+  struct TutorialPanel : Object {
+    Handle<Panel> panel;
+    std::string oriSortingLayerName;
+    int oriSortingOrder = 0;
+    int oriDepth = 0;
+    int oriLayer = 0;  // of the panel's object and its children
+
+    void Init();  // notes where the panel stands now
+    void Rollback() const;
+    void ChangeSortingLayerName(const std::string& name) const;
+    void ChangeSortingOrder(int order) const;
+    void ChangeDepth(int depth) const;
+    void ChangeLayer(int layer) const;  // of the panel's object and its children
+  };
+  Ref<TutorialPanel> mainPanel;
+  Ref<TutorialPanel> touchGuidePanel;
+  Ref<TutorialPanel> fingerGuidePanel;
   List<Handle<Node>> mainMenuButtons;                // [optional] steps may hide them, and a stop shows them
   List<Handle<Node>> hideBeforeInitNicknameObjects;  // [optional] hidden by a step until a name is chosen
   // What a step lays on battle cards to point at a kind of them: a child named after the kind shows with it.
@@ -112,17 +130,6 @@ class TutorialSystem : public Component, public IEventListener {
   void OnCreate() override;
 
  private:
-  // Where one of its own panels stood at first.
-  struct TutorialPanel {
-    Handle<Panel> panel;
-    std::string oriSortingLayerName;
-    int oriSortingOrder;
-    int oriDepth;
-    int oriLayer;  // of the panel's object and its children
-
-    void Rollback() const;
-  };
-
   struct HighlightHelper;
   // Keeps `follower` where it stands beside `target` as the screen lays the target out anew, on a change of the
   // screen's size or while the screen still glides in; an empty target lets it stay.
@@ -133,7 +140,6 @@ class TutorialSystem : public Component, public IEventListener {
   struct BlockHelper;
 
   void StartTutorial(int groupID, const Handle<Component>& battleView, bool stopsWithBattle);
-
   Routine StartTutorialStep(int groupID);
   Routine CallStepFunction(Ref<TutorialStep> step);
   Ref<TutorialStep> NextStepOfGroup() const;  // the one after the step playing, none after the last
@@ -247,7 +253,7 @@ class TutorialSystem : public Component, public IEventListener {
   Ref<TutorialStep> curStep;
   int stops = 0;               // every start stops first: a lesson begun since a stop was asked for is another
   float oriTypeEffSpeed = -1;  // the typewriter's own speed, read at the first start
-  std::vector<TutorialPanel> firstPanels;
+  List<Ref<TutorialPanel>> OwnPanels() const { return {mainPanel, touchGuidePanel, fingerGuidePanel}; }
   List<Ref<HighlightHelper>> highlightObjs;
   List<Ref<BlockHelper>> blockObjs;
   List<Handle<class CardOnTable>> blockedCards;

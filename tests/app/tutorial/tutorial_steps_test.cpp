@@ -97,16 +97,29 @@ TEST_F(TutorialStepsTest, OnlyTheLiftedButtonTakesATouchAndEverythingGoesBackAft
   EXPECT_EQ(right->GetNode()->SiblingIndex(), 1);
   EXPECT_EQ(right->GetNode()->LocalPosition(), place);
 
-  const Handle<Panel> guides = Runner().guideRoot->Get<Panel>();
-  const std::string guidesLayer = guides->sortingLayer;
-  const int guidesOrder = guides->sortingOrder;
-  const int guidesDepth = guides->depth;
-  const int guidesNodeLayer = guides->GetNode()->Layer();
+  // The runner's three own panels: the words', the pointing hand's and the dragging finger's.
+  struct Sorting {
+    std::string layer;
+    int order, depth, nodeLayer;
+    bool operator==(const Sorting&) const = default;
+  };
+  const auto sortingOf = [](const Handle<Panel>& panel) {
+    return Sorting{panel->sortingLayer, panel->sortingOrder, panel->depth, panel->GetNode()->Layer()};
+  };
+  const List<Handle<Panel>> own = {Runner().mainPanel->panel, Runner().touchGuidePanel->panel,
+                                   Runner().fingerGuidePanel->panel};
+  ASSERT_TRUE(own[0] == Runner().text->GetNode()->Parent()->Get<Panel>() &&
+              own[1]->GetNode() == Runner().guideRoot->Find("TouchGuide") &&
+              own[2]->GetNode() == Runner().guideRoot->Find("Finger"));
+  List<Sorting> before;
+  for (const Handle<Panel>& panel : own) before.Add(sortingOf(panel));
   Runner().StartTutorial("Block");
   engine->Step();
-  // In free play the guides stand among the effects: in front of the board's cards, behind the pop-ups.
-  EXPECT_EQ(guides->sortingLayer, "Effect");
-  EXPECT_EQ(guides->depth, 1);
+  // In free play the words and guides stand among the effects: in front of the board's cards, behind the pop-ups.
+  for (const Handle<Panel>& panel : own) {
+    EXPECT_EQ(sortingOf(panel), (Sorting{"Effect", sortingOf(panel).order, 1, Layers::Find("temp")}))
+        << panel->GetNode()->Name();
+  }
   EXPECT_EQ(Runner().guideRoot->GetInChildren<Sprite>(Search::WithInactive)->GetNode()->Layer(), Layers::Find("temp"));
   EXPECT_LT(SortingLayerRank("Card"), SortingLayerRank("Effect"));
   EXPECT_LT(SortingLayerRank("Effect"), SortingLayerRank("Top"));
@@ -115,10 +128,9 @@ TEST_F(TutorialStepsTest, OnlyTheLiftedButtonTakesATouchAndEverythingGoesBackAft
   Tap(right);
   EXPECT_EQ(rightClicks, 2);
   EXPECT_FALSE(Runner().IsShowing());
-  EXPECT_EQ(guides->sortingLayer, guidesLayer) << "the stop gives the panels back as they were";
-  EXPECT_EQ(guides->sortingOrder, guidesOrder);
-  EXPECT_EQ(guides->depth, guidesDepth);
-  EXPECT_EQ(guides->GetNode()->Layer(), guidesNodeLayer);
+  for (int i = 0; i < own.Count(); ++i) {
+    EXPECT_EQ(sortingOf(own[i]), before[i]) << "the stop gives " << own[i]->GetNode()->Name() << " back as it was";
+  }
   Tap(left);
   EXPECT_EQ(leftClicks, 1) << "the block is lifted with its step";
   Tap(right);
