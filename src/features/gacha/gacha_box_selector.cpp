@@ -127,13 +127,12 @@ void UIListItemSelectionGachaBox::Apply(const Ref<SelectionGachaInfo>& entry) {
   if (IsActiveInScene()) RestartRoutine(UpdateTimer(), "UpdateTimer");
 }
 
-void UIListItemSelectionGachaBox::OnEnable() {
-  if (data) StartRoutine(UpdateTimer(), "UpdateTimer");
-}
+void UIListItemSelectionGachaBox::OnEnable() { RestartRoutine(UpdateTimer(), "UpdateTimer"); }
 
 Routine UIListItemSelectionGachaBox::UpdateTimer() {
   while (!info || !data) co_await NextFrame();
   ShowIfBound(timer, true);
+  GetNode()->SetActive(true);
   while (true) {
     const TimeSpan left = data->EndDate - Util::GetServerTime();
     if (left.TotalMilliseconds() < 0) {
@@ -152,8 +151,6 @@ void UIListItemSelectionGachaBox::SelectionGacha() {
   const Ref<UserInfo> player = _userInfo;
   const Ref<CardGachaShop> shop = info;
   const int index = gachaIdx;
-  const Handle<ScenePopupController> father =
-      listener ? listener : Handle<ScenePopupController>(GetInParents<ScenePopupController>());
   ClientUtil::LoadScene<SelectionGachaMenu>(
       "SelectionGachaMenu", [player, shop, index](Handle<SelectionGachaMenu> menu) { menu->Init(player, shop, index); },
       father);

@@ -113,7 +113,8 @@ class GachaBoxSelector : public Component {
 // The entry of one selection gacha: its name, its notice, its end, and the way to it.
 class UIListItemSelectionGachaBox : public UIListItem<Ref<SelectionGachaInfo>> {
  public:
-  Handle<Node> charRoot;  // [optional]
+  Handle<ScenePopupController> father;  // the screen it stands on, which hears of the selection gacha's screen
+  Handle<Node> charRoot;                // [optional]
   Handle<Label> title;
   Handle<Label> notiStr;
   Handle<Label> timer;
