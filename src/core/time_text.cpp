@@ -22,17 +22,6 @@ std::string GetRemainTimeStr(TimeSpan remaining, bool newLineAfterDay, bool shor
                      left.Hours(), left.Minutes(), left.Seconds());
 }
 
-TimeSpan WholeSecondsLeft(TimeSpan remaining) {
-  if (remaining.ticks <= 0) return remaining;
-  return {(remaining.ticks + TimeSpan::kSecond - 1) / TimeSpan::kSecond * TimeSpan::kSecond};
-}
-
-float UntilNextWholeSecond(TimeSpan remaining) {
-  if (remaining.ticks <= 0) return 1;
-  const int64_t part = remaining.ticks % TimeSpan::kSecond;
-  return static_cast<float>(part == 0 ? TimeSpan::kSecond : part) / TimeSpan::kSecond;
-}
-
 void AdvanceToCurrentPeriod(DateTime& openTime, DateTime& closeTime, int repeatPeriodDay) {
   const DateTime now = Util::GetServerTime();
   if (closeTime >= now || repeatPeriodDay == -1 || repeatPeriodDay == 0) return;

@@ -6,12 +6,6 @@ namespace ClientUtil {
 
 std::string GetRemainTimeStr(TimeSpan remaining, bool newLineAfterDay = false, bool shorten = false);
 
-// A countdown as a gate's label shows it: a part-second left counts as a whole one, so that the label reads zero
-// only once the gate has opened, never while it still refuses. Zero and less stay as they are.
-TimeSpan WholeSecondsLeft(TimeSpan remaining);
-// Real seconds until that label changes: to the next whole second of the span, so that it turns with the gate.
-float UntilNextWholeSecond(TimeSpan remaining);
-
 // Moves a window that has closed on by whole periods until it ends after now. A period of -1 or 0 never repeats.
 void AdvanceToCurrentPeriod(DateTime& openTime, DateTime& closeTime, int repeatPeriodDay);
 

@@ -8,11 +8,13 @@
 #include "core/bit_set.h"
 #include "core/server_clock.h"
 #include "core/time_text.h"
+#include "data/client/raid_cache.h"
 #include "data/master/const_value.h"
 #include "data/master/gacha_shop_price.h"
 #include "data/master/gacha_table.h"
 #include "data/master/master_table.h"
 #include "data/player/expedition_records.h"
+#include "data/player/raid_records.h"
 #include "data/player/user_info.h"
 #include "features/gacha/gacha_screens.h"
 #include "features/gacha/gacha_shop_boxes.h"
@@ -20,6 +22,7 @@
 #include "features/guild/guild_screen_fixture.h"
 #include "features/meta/social/feed/stamina_rows.h"
 #include "features/modes/expedition/expedition_menu.h"
+#include "features/modes/raid/raid_user_list.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "ui/screen_fixture.h"
@@ -48,7 +51,10 @@ constexpr const char* kStaminaWriter = R"(
 
 class CountdownGate : public GuildScreens {
  protected:
-  ~CountdownGate() override { Util::ResetServerClock(); }
+  ~CountdownGate() override {
+    Util::ResetServerClock();
+    RaidCache::Instance() = RaidCache();
+  }
 
   // Time passes on the server's clock and on the frames' together, as it does in play.
   void Pass(double seconds) {
@@ -125,6 +131,25 @@ TEST_F(CountdownGate, EachCountReadsTheTimeLeftCutToTheSecondEachSecondAndItsBut
              Open<DonateGuildPointPopup>("DonateGuildPointPopup", [&](auto screen) { screen->Init(user); });
          const Handle<UIListItemGuildDonate> row = popup->donateList->GetAllItems<UIListItemGuildDonate>()[0];
          return std::pair{row->timer, std::function<bool()>([row] { return row->goldBtn->IsInteractable(); })};
+       }},
+      {"raid's reward claim",
+       [&](DateTime end) {
+         // The player's own raid, its boss beaten, still being reckoned.
+         const auto detail = New<RaidDetailInfo>();
+         const Ref<UserRaid> raid = detail->raidInfo;
+         raid->objectId = "raid";
+         raid->OwnerObjectID = user->objectId;
+         raid->MonsterID = 800;
+         raid->RaidLevel = 1;
+         raid->MaxHP = 1000;
+         raid->CurrentHP = 0;
+         raid->EndDate = end.AddMinutes(-10);
+         raid->RealEndDate = end;
+         raid->PlayedUsers = {user->objectId};
+         RaidCache::Instance().raidDetailInfos.Set("", detail);
+         const Handle<RaidUserList> page = Open<RaidUserList>("RaidUserList", [&](auto screen) { screen->Init(user); });
+         return std::pair{page->rewardTimer,
+                          std::function<bool()>([page] { return page->takeRewardBtn->IsInteractable(); })};
        }},
       {"news feed's stamina request",
        [&](DateTime end) {

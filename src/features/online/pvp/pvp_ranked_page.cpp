@@ -317,12 +317,10 @@ void PvPRankedPage::UpdateMatchBtn() {
   }
 }
 
-// The caption turns as the penalty's whole seconds run out, so that it is back the instant Join stops refusing.
 Routine PvPRankedPage::UpdatePenaltyText() {
-  for (TimeSpan left = user->GetPvPMatchPenaltyEndDate() - Now(); left > TimeSpan{};
-       left = user->GetPvPMatchPenaltyEndDate() - Now()) {
-    LBStartMatchBtn->SetText(ClientUtil::GetRemainTimeStr(ClientUtil::WholeSecondsLeft(left), false, true));
-    co_await RealSeconds(ClientUtil::UntilNextWholeSecond(left));
+  while (user->GetPvPMatchPenaltyEndDate() > Now()) {
+    LBStartMatchBtn->SetText(ClientUtil::GetRemainTimeStr(user->GetPvPMatchPenaltyEndDate() - Now(), false, true));
+    co_await RealSeconds(1);
   }
   LBStartMatchBtn->SetText(ClientUtil::GetLocalStr("LABEL_REQ_PVP"));
 }

@@ -1,5 +1,8 @@
-// The wait after ignored matches, on the two pages that seek an opponent: the button counts it down, refuses while it
-// runs and takes the press the instant it reads ready.
+// The wait after ignored matches, on the two pages that seek an opponent: the button counts it down cut to the second,
+// once a real second, refuses while it runs and takes the press once it reads ready again.
+#include <cmath>
+#include <optional>
+
 #include "core/server_clock.h"
 #include "core/time_text.h"
 #include "data/client/rankings/pvp_season.h"
@@ -21,22 +24,6 @@ const DateTime kWednesday = DateTime::ParseUtc("2026-12-30T12:00:00Z");
 
 // The server's clock reads `at` (it runs a second ahead of what it is given).
 void ClockAt(DateTime at) { Util::SetServerTime(at.AddSeconds(-1)); }
-
-TEST(Countdown, APartSecondLeftCountsAsAWholeOneAndTheLabelTurnsOnTheWholeSeconds) {
-  struct Case {
-    double left;
-    double shown;
-    float untilNext;
-  };
-  for (const Case& each : {Case{0.5, 1, 0.5f}, Case{1, 1, 1}, Case{1.25, 2, 0.25f}, Case{59.5, 60, 0.5f}, Case{0, 0, 1},
-                           Case{-0.5, -0.5, 1}}) {
-    const TimeSpan left = TimeSpan::FromSeconds(each.left);
-    EXPECT_EQ(ClientUtil::WholeSecondsLeft(left), TimeSpan::FromSeconds(each.shown)) << each.left;
-    EXPECT_FLOAT_EQ(ClientUtil::UntilNextWholeSecond(left), each.untilNext) << each.left;
-  }
-  EXPECT_EQ(ClientUtil::GetRemainTimeStr(ClientUtil::WholeSecondsLeft(TimeSpan::FromSeconds(0.5)), false, true),
-            ClientUtil::GetRemainTimeStr(TimeSpan::FromSeconds(1), false, true));
-}
 
 class MatchPenalty : public ScreenTest {
  protected:
@@ -104,7 +91,7 @@ class MatchPenalty : public ScreenTest {
   }
 };
 
-TEST_F(MatchPenalty, BothPagesShowTheLastPartSecondAsOneRefuseItAndTakeThePressTheInstantTheyReadReady) {
+TEST_F(MatchPenalty, BothPagesCountTheWaitCutToTheSecondOnceASecondAndTakeThePressOnceItIsOver) {
   struct Page {
     const char* name;
     int tab;
@@ -114,7 +101,7 @@ TEST_F(MatchPenalty, BothPagesShowTheLastPartSecondAsOneRefuseItAndTakeThePressT
        {Page{"ranked", PvPMenu::PVP_PAGE_INDEX, "enter"}, Page{"arena", PvPMenu::PVP_ARENA_PAGE_INDEX, "arenaMatch"}}) {
     SCOPED_TRACE(page.name);
     ClockAt(kWednesday);
-    const DateTime end = PenaltyEndingIn(2.5);
+    const DateTime end = PenaltyEndingIn(3.3);
     const Handle<PvPMenu> menu = OpenOn(page.tab);
     if (page.tab == PvPMenu::PVP_ARENA_PAGE_INDEX) ReadyArenaRun(menu);
     const Handle<Label> caption =
@@ -122,34 +109,47 @@ TEST_F(MatchPenalty, BothPagesShowTheLastPartSecondAsOneRefuseItAndTakeThePressT
     const auto shows = [](int seconds) {
       return ClientUtil::GetRemainTimeStr(TimeSpan::FromSeconds(seconds), false, true);
     };
-    ClockAt(end.AddSeconds(-2.5));
-    Pass(0.25);
-    EXPECT_EQ(caption->GetText(), shows(3)) << "two and a quarter seconds left";
-
-    // Half a second before the end: the caption still counts a second, and the press is refused.
-    Pass(1.75);
-    EXPECT_EQ(caption->GetText(), shows(1));
+    const std::string ready = ClientUtil::GetLocalStr("LABEL_REQ_PVP");
+    EXPECT_EQ(caption->GetText(), shows(3)) << "opened with 3.3 seconds left";
     hub->heard.Clear();
     driver->Tap(page.button);
     EXPECT_EQ(Heard("RequireToastMsg"), 1) << Text::Join(hub->heard, ", ");
     EXPECT_EQ(Heard("ReqJoinLobby"), 0);
-    Pass(0.4);
-    EXPECT_EQ(caption->GetText(), shows(1)) << "the last second is shown until it has passed";
 
-    // The end itself: within a frame the caption is the button's own again, and the press goes to the lobby.
-    Pass(0.12);
-    EXPECT_EQ(caption->GetText(), ClientUtil::GetLocalStr("LABEL_REQ_PVP"));
+    // Frame by frame: each new caption is a pass of the count, which reads the clock of that frame.
+    ClockAt(end.AddSeconds(-3.3));
+    List<std::pair<double, std::string>> passes;
+    std::string last = caption->GetText();
+    std::optional<double> readyAt;
+    while (!readyAt && Util::GetServerTime() < end.AddSeconds(1.5)) {
+      Pass(0.02);
+      const double left = (end - Util::GetServerTime()).TotalSeconds();
+      if (caption->GetText() == ready) {
+        readyAt = left;
+      } else if (caption->GetText() != last) {
+        last = caption->GetText();
+        passes.Add({left, last});
+      }
+    }
+    ASSERT_GE(passes.Count(), 2);
+    for (const auto& [left, text] : passes) {
+      const double part = left - std::floor(left);
+      if (left > 0 && part > 0.03 && part < 0.97) {
+        EXPECT_EQ(text, shows(static_cast<int>(std::floor(left)))) << left << " s left, the part-second dropped";
+      }
+    }
+    for (int n = 1; n < passes.Count(); ++n) {
+      EXPECT_NEAR(passes[n - 1].first - passes[n].first, 1, 0.05) << "a pass each second";
+    }
+    ASSERT_TRUE(readyAt) << "the caption still counts a second and a half after the end";
+    EXPECT_LE(*readyAt, 0) << "the caption was back before the end";
+    EXPECT_NEAR(passes.Last().first - *readyAt, 1, 0.05) << "the caption is back with the next pass";
+
     hub->heard.Clear();
     driver->Tap(page.button);
     EXPECT_EQ(Heard("RequireToastMsg"), 0) << Text::Join(hub->heard, ", ");
     EXPECT_EQ(Heard("ReqJoinLobby"), 1) << Text::Join(hub->heard, ", ");
     Shot(std::string("pvp-penalty-over-") + page.name);
-    // The picture of a last part-second, taken last: a picture takes the wall clock's time.
-    PenaltyEndingIn(0.6);
-    menu->Send(EPopupMsg::NewUserInfoReceived, {user});
-    engine->Step();
-    EXPECT_EQ(caption->GetText(), shows(1));
-    Shot(std::string("pvp-penalty-last-second-") + page.name);
     menu->Close();
     Settle();
   }

@@ -41,16 +41,14 @@ Routine RaidUserList::CheckTimerOver() {
   takeRewardBtn->SetInteractable(false);
   rewardTimer->GetNode()->SetActive(waits);
   while (true) {
-    // The reward may be claimed at its end and after: the count reads its last part-second as one and wakes as each
-    // second runs out, so that the button opens as the count ends.
     const TimeSpan left = raid->RealEndDate - Util::GetServerTime();
-    if (left.ticks <= 0) {
+    if (left.ticks < 0) {
       takeRewardBtn->SetInteractable(true);
       rewardTimer->GetNode()->SetActive(false);
       co_return;
     }
-    rewardTimer->SetText(ClientUtil::GetRemainTimeStr(ClientUtil::WholeSecondsLeft(left)));
-    co_await Seconds(ClientUtil::UntilNextWholeSecond(left));
+    rewardTimer->SetText(ClientUtil::GetRemainTimeStr(left));
+    co_await Seconds(1);
   }
 }
 

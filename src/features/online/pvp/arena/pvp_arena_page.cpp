@@ -286,10 +286,9 @@ void PvPArenaPage::UpdateMatchBtn() {
 
 Routine PvPArenaPage::UpdatePenaltyText() {
   const DateTime end = user->GetPvPMatchPenaltyEndDate();
-  // The caption turns as the penalty's whole seconds run out, so that it is back the instant ReqBattle stops refusing.
-  for (TimeSpan left = end - Now(); left > TimeSpan{}; left = end - Now()) {
-    LBStartMatchBtn->SetText(ClientUtil::GetRemainTimeStr(ClientUtil::WholeSecondsLeft(left), false, true));
-    co_await RealSeconds(ClientUtil::UntilNextWholeSecond(left));
+  while (end > Now()) {
+    LBStartMatchBtn->SetText(ClientUtil::GetRemainTimeStr(end - Now(), false, true));
+    co_await RealSeconds(1);
   }
   LBStartMatchBtn->SetText(ClientUtil::GetLocalStr("LABEL_REQ_PVP"));
 }
