@@ -100,6 +100,12 @@ void ShowEveryWordAndMark() {
 // player without a guild (the hall says its name) and for a member (the guild's own token stands beside the hall,
 // which is nameless then). The chapters' event runs, so its disc stands lifted over the event's mark.
 TEST_F(HubTest, NoMarkOrPictureOfAMapTokenLiesOnAnotherTokensWords) {
+  // The week's invasion runs from Monday to Sunday evening, and its invader stands on the map only then: the server's
+  // clock stands on this week's Wednesday at noon, whatever the day the test runs.
+  const DateTime monday = Util::GetStartOfWeek(Util::GetServerTime()).Date();
+  Util::SetServerTime(monday.AddDays(2.5));
+  WorldMap::Instance->Apply(user, MasterTable::Instance());
+  WorldMap::Instance->UpdateGameModTokens();
   engine->StepFor(5);  // the map's camera glides in on entry: it is read at rest
   AddEvent({{"Atb", "Outpost"}}, 5);
   const auto expectNoMarkOnOthersWords = [&](const std::string& shot) {
