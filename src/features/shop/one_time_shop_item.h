@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/scene/component.h"
+#include "ui/widgets/localized_component.h"
 
 class Button;
 class Grid;
@@ -14,8 +14,8 @@ struct UserInfo;
 
 // One one-time package that the store sells, standing on its own in a layout; it sells only once the package before it
 // was bought. Rows may chain through `nextItem`: a purchase turns the row over to reveal the next one while something
-// of the chain is left to buy, and shrinks it away when nothing is.
-class OneTimeShopItem : public Component {
+// of the chain is left to buy, and shrinks it away when nothing is. Its title and tooltip follow a change of language.
+class OneTimeShopItem : public LocalizedComponent {
  public:
   int id = 0;  // the package's ID in the one-time table
   Handle<Button> btn;
@@ -33,7 +33,7 @@ class OneTimeShopItem : public Component {
 
   void Init(const Handle<ScenePopupController>& screen);
   void Apply(const Ref<UserInfo>& user);
-  void OnLocalize();
+  void OnLocalize() override;
   void UpdatePrice();
   void BuyItem();  // the buy button
 

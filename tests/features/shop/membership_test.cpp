@@ -1,7 +1,10 @@
 #include "features/shop/membership.h"
+#include "base/localization.h"
 #include "core/server_clock.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_iap_item.h"
+#include "data/master/master_iap_package.h"
+#include "data/master/master_table.h"
 #include "data/player/user_info.h"
 #include "features/shop/one_time_shop_item.h"
 #include "platform/widgets/label.h"
@@ -125,6 +128,23 @@ TEST_F(MembershipPackTest, ABoughtPackageShrinksAwayOrTurnsOverToTheNextOfItsCha
   EXPECT_FALSE(triple->IsActive());
   EXPECT_TRUE(offer->maxMemberPack->IsActive());
   EXPECT_NEAR(offer->maxMemberPack->GetNode()->LocalEuler().x, 0, 0.01);
+}
+
+// A package's row writes its name itself, so a change of language writes it again while the row stands.
+TEST_F(MembershipPackTest, APackageRowWritesItsNameAgainWhenTheLanguageChanges) {
+  Localization::LoadCsv("KEY,English,Korean\nTEST_PACK,Triple pack,Pack of three", Localization::Load::Merge);
+  MasterTable::Instance().OneTimeShop.GetOr(22)->Name = "TEST_PACK";
+  const auto offer = OpenOffer();
+  const Handle<OneTimeShopItem> triple = offer->tripleMemberPack;
+  ASSERT_TRUE(triple && triple->IsActive());
+  EXPECT_EQ(triple->title->GetText(), "Triple pack");
+
+  Localization::SetLanguage("Korean");
+  Settle();
+  EXPECT_EQ(triple->title->GetText(), "Pack of three");
+  Localization::SetLanguage("English");
+  Settle();
+  EXPECT_EQ(triple->title->GetText(), "Triple pack");
 }
 
 // The tooltip of the running memberships names each that runs with its time left, the diamonds first; one that has
