@@ -211,7 +211,6 @@ std::string GuildBattleMatch::Ping(const std::string& playerId, const std::strin
   const Ref<GuildPlayerState> player = Player(playerId);
   if (!player || player->IsGuest) return "GB_NOT_A_FIGHTER";
   if (!winner_.empty()) return "Already_GulidBattle_Finished";
-  if (!TakeToken("ping:" + playerId, 3, 1 / 1.5, now)) return "GB_TOO_FAST";
   // A fallen member still signals to the guild while waiting to rise: a ping is no action on the map.
   if (pingType != "Warning" && pingType != "Help") return "GB_NO_SUCH_PING";
   const Ref<Tile> tile = FindTile(tileId);

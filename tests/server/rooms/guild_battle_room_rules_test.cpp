@@ -14,8 +14,9 @@ namespace {
 using namespace GuildBattleRules;
 
 // The room takes the end of a tile battle only as its own replay of the log against the seed it dealt; it refuses
-// moves out of reach, without actions or from the dead, and a flood of pings; and the battle goes on for the others.
-TEST_F(GuildBattleRoomTest, RefusesForgedWinsMovesItCannotAllowAndPingFloodsWhileTheBattleGoesOn) {
+// moves out of reach, without actions or from the dead; it passes on every ping to the sender's guild; and the battle
+// goes on for the others.
+TEST_F(GuildBattleRoomTest, RefusesForgedWinsAndMovesItCannotAllowPassesEveryPingAndTheBattleGoesOn) {
   const auto ann = Enter("ann", "lanterns", 0);
   const auto bob = Enter("bob", "lanterns", 0);
   const auto eve = Enter("eve", "embers", 1);
@@ -87,20 +88,18 @@ TEST_F(GuildBattleRoomTest, RefusesForgedWinsMovesItCannotAllowAndPingFloodsWhil
   bob->Send("UserAction", Dict{{"type", "Attack"}, {"tileId", next->objectId}});
   EXPECT_EQ(ErrorOf(*bob), "SHORTAGE_ACTIONCOUNT");
 
-  // Three pings pass at once, the rest of a flood is refused, and only bob's own guild hears them.
+  // Every ping of a burst is passed on, however quick; only bob's own guild hears them, and none on a start.
   for (int ping = 0; ping < 6; ++ping) bob->Send("SendPing", Dict{{"TileID", next->objectId}, {"PingType", "Help"}});
-  int heard = 0;
-  int refused = 0;
-  for (int frame = 0; frame < 6; ++frame) {
+  for (int ping = 0; ping < 6; ++ping) {
     const auto said = bob->Until([](const Value& any) { return any.Contains("message"); });
     ASSERT_TRUE(said);
-    const std::string type = said->Get("message").AsText();
-    heard += type == "ShowPingOnTile";
-    refused += type == "ErrorLog" && said->Get("body").AsText() == "GB_TOO_FAST";
+    EXPECT_EQ(said->Get("message").AsText(), "ShowPingOnTile") << ToJson(*said);
   }
-  EXPECT_EQ(heard, 3);
-  EXPECT_EQ(refused, 3);
   EXPECT_FALSE(eve->Message("ShowPingOnTile", 0.3));
+  const Ref<Tile> home = start->tileMap.Find([](const Ref<Tile>& tile) { return tile->type == "StartingPoint"; });
+  ASSERT_TRUE(home);
+  bob->Send("SendPing", Dict{{"TileID", home->objectId}, {"PingType", "Help"}});
+  EXPECT_EQ(ErrorOf(*bob), "GB_NO_SUCH_TILE");
 
   // The embers go on meanwhile: eve's attack near her own land is dealt.
   eve->Send("RegisterBattleSettingIndex", 0);
