@@ -20,6 +20,9 @@
 
 namespace {
 
+// A finger's width: the narrowest the name's tap area may be.
+constexpr float kMinTouchWidth = 44;
+
 constexpr const char* kWeekdays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
 // The member's name as it is now, when they are still in the guild.
@@ -141,8 +144,9 @@ void UIListItemGuildLog::Apply(const Ref<ChatInfo>& entry) {
   const float width = label->PrintedSize().x;
   label->SetText(shown);
   touchArea->SetActive(true);
-  // From the line's left edge as far as the name reaches.
-  touchArea->anchors.right = {.used = true, .relative = 0, .absolute = touchArea->anchors.left.absolute + width};
+  // The right edge sits at the name's width less the area's own left offset, never closer than a finger's width.
+  const float left = touchArea->anchors.left.absolute;
+  touchArea->anchors.right = {.used = true, .relative = 0, .absolute = std::max(width - left, left + kMinTouchWidth)};
 }
 
 void UIListItemGuildLog::UpdateTime() {

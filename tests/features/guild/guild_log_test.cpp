@@ -110,21 +110,33 @@ TEST_F(GuildLogScreens, TheHomeShowsTheLogNewestFirstAndTakesChatOnlyWhenThereIs
   EXPECT_FALSE(home->connectBtn->IsInteractable());
 }
 
-// The writer's name takes the tap: from where the line begins as far as the bracketed name prints.
-TEST_F(GuildLogScreens, ANamedLinesTapAreaSpansTheNameFromTheLinesLeftEdge) {
-  user->GuildInfo->Logs = {Line("JoinGuild", "{'UserId': 'other', 'Nick': 'Wren#0002'}", 2'000),
+// The writer's name takes the tap: from the area's left offset to the bracketed name's printed width less that offset,
+// and never narrower than a finger.
+TEST_F(GuildLogScreens, ANamedLinesTapAreaEndsAtTheNamesWidthLessItsLeftOffset) {
+  user->GuildInfo->Logs = {Line("JoinGuild", "{'UserId': 'gone', 'Nick': 'Bartholomew#0002'}", 3'000),
+                           Line("JoinGuild", "{'UserId': 'gone', 'Nick': 'Al'}", 2'000),
                            Line("FinishGuildQuest", "{'QuestID': 1, 'Overachieving': 0}", 1'000)};
   const auto home = OpenHome();
   Settle();
   const auto rows = home->guildLogList->GetAllItems<UIListItemGuildLog>();
-  ASSERT_EQ(rows.Count(), 2);
-  ASSERT_TRUE(rows[0]->touchArea->GetNode()->IsActive());
-  EXPECT_FALSE(rows[1]->touchArea->GetNode()->IsActive()) << "nobody is named";
-  const Rect area = rows[0]->touchArea->BoundsIn(rows[0]->GetNode());
-  const Rect line = rows[0]->label->BoundsIn(rows[0]->GetNode());
-  rows[0]->label->SetText("[Wren#0002]");
-  EXPECT_NEAR(area.x, line.x, 0.01f);
-  EXPECT_NEAR(area.width, rows[0]->label->PrintedSize().x, 0.01f);
+  ASSERT_EQ(rows.Count(), 3);
+  EXPECT_FALSE(rows[2]->touchArea->GetNode()->IsActive()) << "nobody is named";
+  const auto area = [&](int row, const std::string& name) {
+    EXPECT_TRUE(rows[row]->touchArea->GetNode()->IsActive()) << name;
+    Rect bounds = rows[row]->touchArea->BoundsIn(rows[row]->GetNode());
+    bounds.x -= Widget::On(*rows[row]->GetNode())->BoundsIn(rows[row]->GetNode()).x;  // from the line's left edge
+    rows[row]->label->SetText(name);
+    return std::pair{bounds, rows[row]->label->PrintedSize().x};
+  };
+  const float left = rows[0]->touchArea->anchors.left.absolute;
+  ASSERT_GT(left, 0) << "the scene's offset is what the width is cut by";
+  const auto [longArea, longName] = area(0, "[Bartholomew#0002]");
+  EXPECT_NEAR(longArea.x, left, 0.01f);
+  EXPECT_NEAR(longArea.x + longArea.width, longName - left, 0.01f);
+  const auto [shortArea, shortName] = area(1, "[Al]");
+  ASSERT_LT(shortName - 2 * left, 44) << "the fixture's short name must fall under a finger's width";
+  EXPECT_NEAR(shortArea.x, left, 0.01f);
+  EXPECT_NEAR(shortArea.width, 44, 0.01f);
 }
 
 TEST_F(GuildLogScreens, OnlyMembersCountAsOnlineAndEachOnce) {
