@@ -247,11 +247,13 @@ void UIListItemDragRune::OnPress(bool down) {
     }
     SoundManager::Instance()->PlaySfx(soundPress);
   } else {
+    // The release drops the rune on the target under its stone before the stone goes home.
     if (onRelease) onRelease();
-    CancelCalls("showTooltip");
-    HideTooltip();
-    stone->GetNode()->SetLocalPosition({});
-    if (!dragging_) ReturnHome();
+    const Handle<IRuneDrop> target = hoverObj_ ? hoverObj_->GetInParents<IRuneDrop>() : nullptr;
+    hoverObj_ = nullptr;
+    taken_ = false;
+    if (std::exchange(dragging_, false) && target) target->OnRuneDrop(*this);
+    ReturnHome();
   }
 }
 
@@ -305,20 +307,26 @@ std::string UIListItemDragRune::WhyNotDraggable() const {
   return "";
 }
 
+// A drag the list takes ends the row's press as far as the row goes: the stone stays down and no details come. A drag
+// the row takes carries the image above the list; the stone, risen as it was pressed or rising still, goes with it.
+// The image moves above the list as the drag starts, not as the row is pressed: a drag the list takes scrolls the
+// image with the row.
 void UIListItemDragRune::OnDragStart() {
-  CancelCalls("showTooltip");
-  HideTooltip();
-  if (!taken_) return;
+  if (!taken_) {
+    CancelCalls("showTooltip");
+    Tween::CancelAll(stone->GetNode());
+    stone->GetNode()->SetLocalPosition({});
+    HideTooltip();
+    return;
+  }
   dragging_ = true;
-  Tween::CancelAll(stone->GetNode());
-  stone->GetNode()->SetLocalPosition({});  // the whole image rises instead, and follows the finger
   if (dragPanel) dragTarget->SetParent(dragPanel);
-  fingerPos_ = dragTarget->LocalPosition() + Vec3{0, kLift, 0};
-  dragTarget->SetLocalPosition(fingerPos_);
+  fingerPos_ = dragTarget->LocalPosition();
+  HideTooltip();
 }
 
 void UIListItemDragRune::OnDrag(Vec2 delta) {
-  if (!dragging_) return;
+  if (!dragging_) return HideTooltip();
   fingerPos_ += Vec3{delta.x, delta.y, 0};
   dragTarget->SetLocalPosition(fingerPos_);
   // The target is the one under the stone where it follows the finger, held above it, not the one under the finger.
@@ -338,6 +346,8 @@ void UIListItemDragRune::OnDrag(Vec2 delta) {
     const Vec3 offset = stone->GetNode()->WorldPosition() - dragTarget->WorldPosition();
     dragTarget->SetWorldPosition(node->WorldPosition() - offset);
   }
+  // Details that came up while the stone was carried go at the next move.
+  HideTooltip();
 }
 
 void UIListItemDragRune::Hover(IRuneDrop* target, const Handle<Node>& node) {
@@ -350,21 +360,19 @@ void UIListItemDragRune::Hover(IRuneDrop* target, const Handle<Node>& node) {
   }
 }
 
-void UIListItemDragRune::OnDragEnd() {
-  const Handle<IRuneDrop> target = hoverObj_ ? hoverObj_->GetInParents<IRuneDrop>() : nullptr;
-  hoverObj_ = nullptr;
-  if (!std::exchange(dragging_, false)) return;
-  taken_ = false;
-  ReturnHome();
-  if (target) target->OnRuneDrop(*this);
-}
-
 void UIListItemDragRune::ReturnHome() {
   dragTarget->SetParent(runePos, Keep::LocalPose);
-  dragTarget->SetLocalPosition({});
-  dragTarget->SetActive(data != nullptr);
+  for (const Handle<Node>& node : {dragTarget, stone->GetNode()}) {
+    node->SetLocalPosition({});
+    node->SetLocalRotation({});
+    node->SetLocalScale({1, 1, 1});
+  }
+  CancelCalls("showTooltip");
+  HideTooltip();
   draggingMark->SetActive(false);
   UpdateDraggable();
+  dragTarget->SetActive(false);
+  dragTarget->SetActive(data != nullptr);
 }
 
 void UIListItemDragRune::OnDestroy() {

@@ -108,7 +108,6 @@ class UIListItemDragRune : public UIListItem<Ref<RuneInfo>, LocalizedListItemBas
   bool TakesDrag(Vec2 direction) override;
   void OnDragStart() override;
   void OnDrag(Vec2 delta) override;
-  void OnDragEnd() override;
 
   Ref<RuneInfo> DraggedRune() override { return data; }
   Handle<Node> DragTarget() override { return dragTarget; }

@@ -367,6 +367,42 @@ TEST_F(ScreenTest, AHeldRuneShowsItsDetailsOverItsStoneAndOnlyOneThatMayGoRises)
   EXPECT_EQ(TakeErrors(), List<std::string>{});
 }
 
+// A rune carried upward before its details came up still has them come up once the finger rests, its stone risen
+// above the finger; the next move puts them away and the stone stays risen. Let go, it settles back home.
+TEST_F(ScreenTest, ACarriedRunesDetailsComeUpWhileTheFingerRestsAndGoWithTheNextMove) {
+  Owned(user, "embers", kEmbers);
+  const auto menu = Open<RuneMenu>("RuneMenu", [&](auto screen) { screen->Apply(user, 0); });
+  const Handle<UIListItemDragRune> row = menu->invenList->GetAllItems<UIListItemDragRune>().Find(
+      [](const auto& r) { return r->data && r->data->objectId == "embers"; });
+  const Handle<RuneInfoViewer> tooltip = menu->rowTooltip;
+  ASSERT_TRUE(row && tooltip);
+  Vec2 finger = *frontEnd->PointOf(*row->GetNode());
+  frontEnd->InjectPointer(finger, true);
+  engine->Step();
+  for (int step = 0; step < 3; ++step) {  // upward, within a twentieth of a second
+    finger = finger + Vec2{0, 12};
+    frontEnd->InjectPointer(finger, true);
+    engine->Step();
+  }
+  ASSERT_NE(row->dragTarget->Parent(), row->runePos) << "carried";
+  EXPECT_FALSE(tooltip->IsShown());
+  frontEnd->InjectPointer(finger, true);
+  engine->StepFor(0.3f);
+  EXPECT_TRUE(tooltip->IsShown()) << "come up while the finger rests";
+  EXPECT_NEAR(row->stone->GetNode()->LocalPosition().y, 25, 0.01f) << "the stone risen above the finger";
+  finger = finger + Vec2{0, 12};
+  frontEnd->InjectPointer(finger, true);
+  engine->Step();
+  EXPECT_FALSE(tooltip->IsShown()) << "gone with the next move";
+  EXPECT_NEAR(row->stone->GetNode()->LocalPosition().y, 25, 0.01f);
+  frontEnd->InjectPointer(finger, false);
+  Settle();
+  EXPECT_EQ(row->dragTarget->Parent(), row->runePos);
+  EXPECT_NEAR(row->stone->GetNode()->LocalPosition().y, 0, 0.01f);
+  EXPECT_FALSE(tooltip->IsShown());
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
+
 // A rune's name, and every text of a slot, follow the language; an empty slot names nothing and says so below, and a
 // board without a set leaves the set's line empty.
 TEST_F(ScreenTest, TheRuneRowsFollowTheLanguageAndAnEmptyBoardNamesNothing) {
