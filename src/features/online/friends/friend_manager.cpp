@@ -38,10 +38,7 @@ FriendInfo::FriendInfo() : RepresentCardObject(New<CardInfo>()) {}
 
 Ref<UserBase> FriendManager::ReadPlayer(const Value& record) {
   const Ref<UserBase> player = Util::RecordFrom<UserBase>(record);
-  if (const Ref<CardInfo>& card = player->RepresentCard) {
-    if (card->level() < 1) card->SetLevel(1);
-    MakeBorrowed(*card);
-  }
+  if (const Ref<CardInfo>& card = player->RepresentCard) MakeBorrowed(*card);
   return player;
 }
 
@@ -68,7 +65,13 @@ void FriendManager::ApplyReply(const Dict& reply) {
 
 void FriendManager::Rebuild(List<Ref<UserBase>>& players, const List<Value>& records) {
   players.Clear();
-  for (const Ref<UserBase>& player : records.Select(ReadPlayer)) {
+  for (const Value& record : records) {
+    // A proposed player's card that comes without a level stands at level 1 before its values are worked out.
+    const Ref<UserBase> player = Util::RecordFrom<UserBase>(record);
+    if (const Ref<CardInfo>& card = player->RepresentCard) {
+      if (card->level() < 1) card->SetLevel(1);
+      MakeBorrowed(*card);
+    }
     const bool known =
         AppServices::CurrentUser()->IsFriend(player->objectId) ||
         recommendInfos.Any([&](const Ref<UserBase>& other) { return other->objectId == player->objectId; });
