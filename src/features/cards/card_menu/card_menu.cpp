@@ -194,6 +194,15 @@ void UIListItemCardMenuItem::OnTap() {
   if (cardMenu && cardMenu->selectedItem != this) cardMenu->cardPopList->SetCenter(this);
 }
 
+void UIListItemCardMenuItem::OnPressView() {
+  holdsView_ = cardMenu && cardMenu->selectedItem == this;
+  if (holdsView_) cardMenu->OnPressCardViewer();
+}
+
+void UIListItemCardMenuItem::OnReleaseView() {
+  if (std::exchange(holdsView_, false) && cardMenu) cardMenu->OnReleaseCardViewer();
+}
+
 void CardMenu::SetUsingItem(const Ref<CardInfo>& card) {
   for (const auto& row : Rows()) {
     if (row->GetData() && row->GetData()->ID == card->ID) usingItem = row;

@@ -49,8 +49,14 @@ class UIListItemCardMenuItem : public UIPopupListItem<Ref<CardInfo>> {
   void Apply(const Ref<CardInfo>& card) override;
   void UpdateNewNoti(const Ref<UserInfo>& user);
   void OnTap();  // brings it to the middle
+  // A press on the centred card's view hides the illustration until the finger is lifted.
+  void OnPressView();
+  void OnReleaseView();
   void OnStart() override;
   void SetSortingOrder(int order) override;
+
+ private:
+  bool holdsView_ = false;
 };
 
 // One transcendence skill slot under the card's skills.

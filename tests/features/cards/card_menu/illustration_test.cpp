@@ -1,5 +1,6 @@
 // The card menu's illustration: the normal view, the full view while the button is held, and the way back.
 
+#include "base/scope_exit.h"
 #include "battle/model/card_info.h"
 #include "core/util.h"
 #include "data/master/illustration_info.h"
@@ -245,6 +246,36 @@ TEST_F(CardMenuIllustration, RowsKnowTheirSlotAndWhatIsNew) {
   user->NotiData->NewCards.Add(Util::DeepCopy(card));
   row->UpdateNewNoti(user);
   EXPECT_TRUE(row->newblink->IsActive());
+}
+
+// On the card menu's own screen a finger on the centred card hides the illustration until it is lifted; a finger on
+// a card beside it leaves the illustration as it is.
+TEST_F(CardMenuIllustration, TheMenusCentredCardHidesTheIllustrationWhileHeld) {
+  ASSERT_GE(user->allCards.Count(), 2);
+  const Ref<MasterCard> beside = user->allCards[1]->GetMasterCard();
+  const ScopeExit restore([&, besideSaved = beside->Illustration] { beside->Illustration = besideSaved; });
+  beside->Illustration = Still(false);
+  const auto screen = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> opened) {
+    opened->Open(user, List<Ref<CardInfo>>{card, user->allCards[1]}, row->GetNode(), nullptr);
+  });
+  ASSERT_TRUE(screen);
+  engine->StepFor(2);
+  ASSERT_TRUE(screen->illustrationRoot->IsActive()) << "shown once the list has opened";
+  ASSERT_EQ(screen->selectedItem->GetData(), card);
+
+  driver->Grab("cardMenu/CardMenuCard1");
+  engine->StepFor(0.2f);
+  EXPECT_TRUE(screen->illustrationRoot->IsActive()) << "not the centred card";
+  driver->LetGo();
+  engine->StepFor(2);
+
+  ASSERT_TRUE(screen->illustrationRoot->IsActive());
+  const std::string centred = "cardMenu/" + screen->selectedItem->GetNode()->Name();
+  driver->Grab(centred);
+  engine->StepFor(0.2f);
+  EXPECT_FALSE(screen->illustrationRoot->IsActive());
+  driver->LetGo();
+  EXPECT_TRUE(screen->illustrationRoot->IsActive());
 }
 
 TEST_F(CardMenuIllustration, TheMythScreenShowsAnAnimatedFormWholeAndLetsTheFullImageFadeOutSlower) {
