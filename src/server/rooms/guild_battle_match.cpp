@@ -151,17 +151,6 @@ void GuildBattleMatch::DiscardOverflow(GuildPlayerState& player, DateTime now) c
   if (unbounded > most) player.DiscardedActionCount += unbounded - most;
 }
 
-// A token bucket: `capacity` at once, and then `perSecond`.
-bool GuildBattleMatch::TakeToken(const std::string& key, double capacity, double perSecond, DateTime now) {
-  if (!buckets_.Contains(key)) buckets_.Set(key, Bucket{capacity, now});
-  Bucket& bucket = buckets_[key];
-  bucket.tokens = std::min(capacity, bucket.tokens + (now - bucket.last).TotalSeconds() * perSecond);
-  bucket.last = now;
-  if (bucket.tokens < 1) return false;
-  bucket.tokens -= 1;
-  return true;
-}
-
 void GuildBattleMatch::Enter(const std::string& playerId, const std::string& guildId, DateTime now) {
   const int side = SideOf(guildId);
   if (side < 0) throw ArgumentError("Not a guild of this battle");
@@ -222,7 +211,6 @@ std::string GuildBattleMatch::Chat(const std::string& playerId, const std::strin
   const Ref<GuildPlayerState> player = Player(playerId);
   if (!player) return "GB_NOT_A_FIGHTER";
   if (Text::Trim(text).empty() || text.size() > kLongestChat) return "GB_CHAT_REFUSED";
-  if (!TakeToken("chat:" + playerId, 5, 0.5, now)) return "GB_TOO_FAST";
   const auto line = New<TextLog>();
   line->type = "UserChat";
   line->from = playerId;

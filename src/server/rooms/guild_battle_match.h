@@ -118,18 +118,12 @@ class GuildBattleMatch {  // [no-reflect]
   static int GBInt(const std::string& key, int fallback);  // of the guild battle's table of values
   static int64_t Millis(DateTime date);                    // since the epoch, as the logs keep time
 
-  struct Bucket {
-    double tokens = 0;
-    DateTime last;
-  };
-
   void BuildMap();
   bool Running(DateTime now) const;
   int ActionsLeft(const GuildPlayerState& player, DateTime now) const;
   // Actions regenerate up to the maximum and no further: what would pass it is discarded as it comes, so that waiting
   // never banks more than the maximum for later.
   void DiscardOverflow(GuildPlayerState& player, DateTime now) const;
-  bool TakeToken(const std::string& key, double capacity, double perSecond, DateTime now);
   void Spend(GuildPlayerState& player, int price) { player.UsedActionCount += price; }
   void NoteAction(const std::string& playerId, const std::string& type, const Tile& tile);
   void Capture(Tile& tile, int side, GuildPlayerState* by, DateTime now);
@@ -154,7 +148,6 @@ class GuildBattleMatch {  // [no-reflect]
   Map<std::string, std::string> seeds_;     // the dealt tile battles, by player
   Map<std::string, int> attackPrices_;      // what each player's latest attack cost, given back if it is called off
   Map<std::string, DateTime> fightSince_;   // by tile
-  Map<std::string, Bucket> buckets_;
   List<std::pair<std::string, Value>> news_;
   int bossAppearCnt_ = 0;
   std::string winner_;

@@ -29,7 +29,6 @@ GuildBattleMatch::Attack GuildBattleMatch::StartAttack(const std::string& player
   const Ref<GuildPlayerState> player = Player(playerId);
   if (!player || player->IsGuest) return {"GB_NOT_A_FIGHTER"};
   if (!Running(now)) return {"Already_GulidBattle_Finished"};
-  if (!TakeToken("move:" + playerId, 4, 1, now)) return {"GB_TOO_FAST"};
   if (player->battleSettingIndex < 0) return {"GB_NO_DECK"};
   if (!IsAlive(*player, now)) return {"GB_DEAD"};
   if (player->status.starts_with("playing")) return {"GB_ALREADY_FIGHTING"};
@@ -120,7 +119,6 @@ std::string GuildBattleMatch::ForceSecure(const std::string& playerId, const std
   const Ref<GuildPlayerState> player = Player(playerId);
   if (!player || player->IsGuest) return "GB_NOT_A_FIGHTER";
   if (!Running(now)) return "Already_GulidBattle_Finished";
-  if (!TakeToken("move:" + playerId, 4, 1, now)) return "GB_TOO_FAST";
   if (player->battleSettingIndex < 0) return "GB_NO_DECK";
   if (!IsAlive(*player, now)) return "GB_DEAD";
   if (player->status.starts_with("playing")) return "GB_ALREADY_FIGHTING";

@@ -112,7 +112,7 @@ TEST_F(GuildBattleRoomTest, RefusesForgedWinsAndMovesItCannotAllowPassesEveryPin
 }
 
 // Taking a tile of the other guild without a fight costs its price in actions, and is refused to a player without a
-// deck, to the fallen, for a tile out of reach or just taken, to a flood of asks, and to a player short of actions.
+// deck, to the fallen, for a tile out of reach or just taken, and to a player short of actions, however quickly asked.
 TEST_F(GuildBattleRoomTest, ForceSecuringIsRefusedAsTheRulesSayAndTakesTheTileOtherwise) {
   const std::string match = OpenAnother("f", TimeSpan::FromHours(3), TimeSpan::FromHours(1));  // four actions each
   const auto ann = Enter("ann", "lanterns", 0, match);
@@ -135,13 +135,12 @@ TEST_F(GuildBattleRoomTest, ForceSecuringIsRefusedAsTheRulesSayAndTakesTheTileOt
   MoveClock(GuildBattleMatch::kLockSeconds + 1);
   EXPECT_EQ(secure(far), "GB_OUT_OF_REACH");
 
-  // Four asks pass the door at once and are judged; the rest of a flood is refused as too fast.
+  // However quickly they come, every ask is judged by the rules alone.
   MoveClock(5);
   for (int ask = 0; ask < 6; ++ask) ann->Send("ForceSecureTile", Dict{{"tileId", far}});
   List<std::string> answers;
   for (int ask = 0; ask < 6; ++ask) answers.Add(ErrorOf(*ann));
-  EXPECT_EQ(answers.Count([](const std::string& answer) { return answer == "GB_TOO_FAST"; }), 2) << ToJson(answers);
-  EXPECT_EQ(answers.Count([](const std::string& answer) { return answer == "GB_OUT_OF_REACH"; }), 4);
+  EXPECT_EQ(answers.Count([](const std::string& answer) { return answer == "GB_OUT_OF_REACH"; }), 6) << ToJson(answers);
 
   // Fallen by a forged win, ann may not; once back on her feet she takes the embers' middle tile for two actions.
   MoveClock(5);
@@ -166,6 +165,32 @@ TEST_F(GuildBattleRoomTest, ForceSecuringIsRefusedAsTheRulesSayAndTakesTheTileOt
   // One action is left, and the far tile, now next to ann's land, costs two.
   MoveClock(GuildBattleMatch::kLockSeconds + 1);
   EXPECT_EQ(secure(far), "SHORTAGE_ACTIONCOUNT");
+}
+
+// Every line a member writes reaches the log of the writer's guild, however quickly the lines come; a blank one is
+// refused, and the other guild reads none of them.
+TEST_F(GuildBattleRoomTest, EveryChatLineReachesTheWritersGuildHoweverQuicklyTheyCome) {
+  const auto ann = Enter("ann", "lanterns", 0);
+  const auto eve = Enter("eve", "embers", 1);
+  ann->Send("UserChat", "   ");
+  EXPECT_EQ(ErrorOf(*ann), "GB_CHAT_REFUSED");
+  List<std::string> sent;
+  for (int line = 0; line < 8; ++line) sent.Add("line " + std::to_string(line));
+  for (const std::string& line : sent) ann->Send("UserChat", line);
+  const auto chat = [](const GuildBattleState& battle) {
+    List<std::string> lines;
+    for (const Ref<TextLog>& log : battle.textLogs) {
+      if (log->type == "UserChat") lines.Add(log->from + ": " + log->value);
+    }
+    return lines;
+  };
+  List<std::string> expected;
+  for (const std::string& line : sent) expected.Add("ann: " + line);
+  EXPECT_TRUE(WaitFor(*ann, [&](const GuildBattleState& battle) { return chat(battle) == expected; }))
+      << ToJson(chat(*Typed(*ann)));
+  eve->Send("UserChat", "hello");
+  ASSERT_TRUE(WaitFor(*eve, [&](const GuildBattleState& battle) { return !chat(battle).Empty(); }));
+  EXPECT_EQ(chat(*Typed(*eve)), (List<std::string>{"eve: hello"}));
 }
 
 // A match that nobody came to is decided by its rooms all the same: opened after its end, at once, by its scores.
