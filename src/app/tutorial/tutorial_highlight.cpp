@@ -98,20 +98,27 @@ struct TutorialSystem::CardPlaceHelper : Object {
   Handle<SpriteAnimation> realFigure;
   Handle<SpriteAnimation> cursorFigure;
   Handle<Node> cursorNode;
+  // Each card's front-side panel's sorting, which its character animation takes back.
+  std::string oriSortingLayerName_real;
+  std::string oriSortingLayerName_cursor;
+  int oriSortingOrder_real = 0;
+  int oriSortingOrder_cursor = 0;
   int oriLayer_cursor = 0;
 
   CardPlaceHelper(const CardPlace& place, int runnerLayer) {
     if (!place.realCard) return;
     const int ui = Layers::Find("UI");
     const auto lift = [&](const Handle<CardViewer>& card, std::optional<PanelHelper>& panel,
-                          Handle<SpriteAnimation>& figure) {
+                          Handle<SpriteAnimation>& figure, std::string& oriSortingLayerName, int& oriSortingOrder) {
       if (!card || !card->frontSidePanel) return;
+      oriSortingLayerName = card->frontSidePanel->sortingLayer;
+      oriSortingOrder = card->frontSidePanel->sortingOrder;
       panel.emplace(card->frontSidePanel, ui);
       figure = card->charAni;
-      if (figure) figure->SetSort(PanelHelper::DepthByLayer(panel->oriSortingLayerName) + 11001, "Top");
+      if (figure) figure->SetSort(PanelHelper::DepthByLayer(oriSortingLayerName) + 11001, "Top");
     };
-    lift(place.realCard, realCard, realFigure);
-    lift(place.cursorCard, cursorCard, cursorFigure);
+    lift(place.realCard, realCard, realFigure, oriSortingLayerName_real, oriSortingOrder_real);
+    lift(place.cursorCard, cursorCard, cursorFigure, oriSortingLayerName_cursor, oriSortingOrder_cursor);
     if (place.cursorCard) {
       cursorNode = place.cursorCard->GetNode();
       oriLayer_cursor = cursorNode->Layer();
@@ -120,14 +127,15 @@ struct TutorialSystem::CardPlaceHelper : Object {
   }
 
   void Release() {
-    const auto release = [](std::optional<PanelHelper>& panel, const Handle<SpriteAnimation>& figure) {
+    const auto release = [](std::optional<PanelHelper>& panel, const Handle<SpriteAnimation>& figure,
+                            const std::string& oriSortingLayerName, int oriSortingOrder) {
       if (!panel) return;
       panel->Release();
-      if (figure) figure->SetSort(panel->oriSortingOrder, panel->oriSortingLayerName);
+      if (figure) figure->SetSort(oriSortingOrder, oriSortingLayerName);
       panel.reset();
     };
-    release(realCard, realFigure);
-    release(cursorCard, cursorFigure);
+    release(realCard, realFigure, oriSortingLayerName_real, oriSortingOrder_real);
+    release(cursorCard, cursorFigure, oriSortingLayerName_cursor, oriSortingOrder_cursor);
     if (cursorNode) cursorNode->SetLayer(oriLayer_cursor);
     cursorNode = {};
   }
@@ -208,7 +216,7 @@ struct TutorialSystem::HighlightHelper : Object {
   Handle<Node> oriParent;
   int oriSiblingIndex = 0;
   Vec3 oriLocalPosition;
-  Quat oriLocalRotation;
+  Vec3 oriLocalEulerAngle;  // degrees
   Handle<Node> holder;
   Ref<MenuCardViewerHelper> menuCardViewerHelper;
   List<Ref<CardPlaceHelper>> cardPlaceHelpers;
@@ -236,7 +244,7 @@ struct TutorialSystem::HighlightHelper : Object {
       target->SetParent(oriParent, Keep::LocalPose);
       target->SetSiblingIndex(oriSiblingIndex);
       target->SetLocalPosition(oriLocalPosition);
-      target->SetLocalRotation(oriLocalRotation);
+      target->SetLocalEuler(oriLocalEulerAngle);
     }
     const bool active = target && target->IsActive();
     if (menuCardViewerHelper) {
@@ -310,7 +318,7 @@ void TutorialSystem::SetHighlight(const std::string& path) {
     lift->oriParent = target->Parent();
     lift->oriSiblingIndex = target->SiblingIndex();
     lift->oriLocalPosition = target->LocalPosition();
-    lift->oriLocalRotation = target->LocalRotation();
+    lift->oriLocalEulerAngle = target->LocalEuler();
     lift->holder = MakeHolder();
     lift->holder->SetWorldPosition(target->WorldPosition());
     if (Widget* widget = Widget::On(*target)) {

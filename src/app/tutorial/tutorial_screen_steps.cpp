@@ -241,13 +241,13 @@ Routine TutorialSystem::WaitWorldMapButtonClick(std::string param) {
   const Handle<Camera> camera =
       WorldMap::Instance->cam ? WorldMap::Instance->cam : Camera::ForLayer(button->GetNode()->Layer());
   PlaceTouchGuide(button->GetNode(), camera, offset);
-  bool pressedOn = false;
+  bool mouseDown = false;  // a press began on the button
   // A quick finger goes down and up between two frames: the press and the release are read apart, so that such a tap
   // on the token is taken whole rather than left pressed.
   while (true) {
-    if (Input::WentDown()) pressedOn = PointerHits(camera, collider);
-    if (Input::WentUp() && !Input::IsDown() && pressedOn) {
-      pressedOn = false;
+    if (Input::WentDown()) mouseDown = PointerHits(camera, collider);
+    if (Input::WentUp() && !Input::IsDown() && mouseDown) {
+      mouseDown = false;
       if (PointerHits(camera, collider)) break;
     }
     co_await NextFrame();

@@ -198,10 +198,12 @@ Routine TutorialSystem::WaitButtonClick(std::string path) {
   // Added last, so the button does what it always does before the step ends.
   auto clicked = std::make_shared<bool>(false);
   targetBtn = button;
-  targetBtnKey = button->onClick.Add([clicked] { *clicked = true; });
+  targetBtnOriEvents = button->onClick;
+  button->onClick.Add([clicked] { *clicked = true; });
   co_await Until([clicked] { return *clicked; });
-  if (targetBtn) targetBtn->onClick.Remove(targetBtnKey);
+  if (targetBtn) targetBtn->onClick = targetBtnOriEvents;
   targetBtn = {};
+  targetBtnOriEvents = {};
 }
 
 // ---- The home table ----

@@ -282,8 +282,9 @@ void TutorialSystem::StopTutorial() {
   StopAllRoutines();
   ReleaseHighlights();
   ReleaseBlock();
-  if (targetBtn) targetBtn->onClick.Remove(targetBtnKey);
+  if (targetBtn) targetBtn->onClick = targetBtnOriEvents;
   targetBtn = {};
+  targetBtnOriEvents = {};
   FreeCardTable();
   for (const Handle<Node>& guide : guideRoot->Children()) guide->SetActive(false);
   for (const Handle<CardOnTable>& card : blockedCards) {

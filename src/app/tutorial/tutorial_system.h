@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/scene/signal.h"
 #include "ui/framework/popup.h"
 
 class AudioClip;
@@ -264,6 +265,6 @@ class TutorialSystem : public Component, public IEventListener {
   RoutineHandle coroutineHighlightCardByVideoTime;  // marks the table's cards as the film goes
   Handle<Node> clonedCardMenuHead;
   Handle<Button> targetBtn;      // whose clicks a step watches
-  int targetBtnKey = 0;          // the handler the step added
+  Signal<> targetBtnOriEvents;   // its click handlers before the step added its own
   Handle<Component> stepBattle;  // the battle a step works in, kept over a skip
 };

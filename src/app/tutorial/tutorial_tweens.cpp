@@ -113,8 +113,8 @@ void TutorialTweenLabel::OnCreate() {
 
 void TutorialTweenLabel::OnDisable() {
   Clear();
-  routExtraLabel_.Stop();
-  routExtraLabel_ = {};
+  routExtraLabel.Stop();
+  routExtraLabel = {};
 }
 
 void TutorialTweenLabel::Clear() {
@@ -124,12 +124,12 @@ void TutorialTweenLabel::Clear() {
   for (const Handle<Label>& label : {uiLabelMoveUp, uiLabelFadeout}) {
     if (label) label->SetActive(false);
   }
-  addtiveStr_.Clear();
+  addtiveStr.Clear();
 }
 
 bool TutorialTweenLabel::IsTyping() const { return typeEff && typeEff->IsTyping(); }
 
-bool TutorialTweenLabel::onShowing() const { return routExtraLabel_.IsRunning() || IsTyping(); }
+bool TutorialTweenLabel::onShowing() const { return routExtraLabel.IsRunning() || IsTyping(); }
 
 Routine TutorialTweenLabel::Show() {
   GetNode()->SetActive(true);
@@ -138,9 +138,9 @@ Routine TutorialTweenLabel::Show() {
 }
 
 void TutorialTweenLabel::UpdateTypeSpeed() {
-  if (oriTypeEffSpeed_ < 0) oriTypeEffSpeed_ = typeEff->charsPerSecond;
+  if (oriTypeEffSpeed < 0) oriTypeEffSpeed = typeEff->charsPerSecond;
   const float factor = MasterTable::Const()->TypeWriterEffSpeed.GetOr(Localization::Language(), 1).To<float>();
-  typeEff->charsPerSecond = static_cast<float>(RoundHalfEven(factor * oriTypeEffSpeed_));
+  typeEff->charsPerSecond = static_cast<float>(RoundHalfEven(factor * oriTypeEffSpeed));
 }
 
 void TutorialTweenLabel::Type(const std::string& words) {
@@ -159,13 +159,13 @@ void TutorialTweenLabel::SetText(const std::string& key, float posY, bool additi
   const std::string words = ClientUtil::GetLocalStr(key);
   if (uiLabel->GetText() == words) return;
   if (uiLabel->GetText().empty() || !additive) {
-    labelPos_ = {0, posY, 0};
-    uiLabel->GetNode()->SetLocalPosition(labelPos_);
+    _labelPos = {0, posY, 0};
+    uiLabel->GetNode()->SetLocalPosition(_labelPos);
     return Type(words);
   }
-  if (!addtiveStr_.Empty() && addtiveStr_.Last() == key) return;
-  addtiveStr_.Add(key);
-  if (!routExtraLabel_.IsRunning()) routExtraLabel_ = StartRoutine(ShowQueuedLines());
+  if (!addtiveStr.Empty() && addtiveStr.Last() == key) return;
+  addtiveStr.Add(key);
+  if (!routExtraLabel.IsRunning()) routExtraLabel = StartRoutine(ShowQueuedLines());
 }
 
 // A touch in the first moment of a line is the one that asked for it; a later one shows the whole line.
@@ -178,8 +178,8 @@ Routine TutorialTweenLabel::WatchTyping() {
 
 Routine TutorialTweenLabel::ShowQueuedLines() {
   if (!uiLabelMoveUp) co_return;
-  while (!addtiveStr_.Empty()) {
-    const std::string key = addtiveStr_[0];
+  while (!addtiveStr.Empty()) {
+    const std::string key = addtiveStr[0];
     if (uiLabelFadeout) uiLabelFadeout->SetText(uiLabelMoveUp->GetText());
     uiLabelMoveUp->SetText(uiLabel->GetText());
     uiLabel->SetText(ClientUtil::GetLocalStr(key));
@@ -196,15 +196,15 @@ Routine TutorialTweenLabel::ShowQueuedLines() {
       uiLabelMoveUp->SetActive(true);
     }
     const Handle<Node> moving = uiLabelMoveUp->GetNode();
-    moving->SetLocalPosition(labelPos_);
+    moving->SetLocalPosition(_labelPos);
     Tween::CancelAll(moving);
     Tween::MoveY(moving, uiLabel->GetNode()->LocalPosition().y + rise, kLineSeconds).Unscaled();
     if (twLabelMoveUp) twLabelMoveUp->Replay();
     co_await RealSeconds(kLineSeconds);
     Type(ClientUtil::GetLocalStr(key));
-    addtiveStr_.RemoveAt(0);
+    addtiveStr.RemoveAt(0);
   }
-  routExtraLabel_ = {};
+  routExtraLabel = {};
 }
 
 // ---- The highlighter ----

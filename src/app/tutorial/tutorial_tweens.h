@@ -79,7 +79,7 @@ class TutorialTweenLabel : public TutorialTweenAdvise {
   bool IsTyping() const;
   // The speed the language asks for, from the typewriter's own.
   void UpdateTypeSpeed();
-  float LabelPosY() const { return labelPos_.y; }
+  float LabelPosY() const { return _labelPos.y; }
 
   bool onShowing() const override;
   Routine Show() override;
@@ -94,10 +94,10 @@ class TutorialTweenLabel : public TutorialTweenAdvise {
   Routine WatchTyping();
   Routine ShowQueuedLines();
 
-  Vec3 labelPos_;
-  float oriTypeEffSpeed_ = -1;
-  List<std::string> addtiveStr_;  // keys still to be shown, oldest first
-  RoutineHandle routExtraLabel_;
+  Vec3 _labelPos;
+  float oriTypeEffSpeed = -1;
+  List<std::string> addtiveStr;  // keys still to be shown, oldest first
+  RoutineHandle routExtraLabel;
 };
 
 // Lifts objects into its own panel, or shows copies of them there, and gives them back.
