@@ -81,7 +81,7 @@ void GachaCardArea::Apply(const Ref<CardInfo>& ci, int overlapCnt) {
   const int piece = ci->GetMasterCard()->HeroPiece;
   heroPieceIcon->SetSprite(ci->GetHeroPieceSpriteName());
   heroPieceCnt->SetText(piece >= 1 ? Format("x{0}", overlapCnt * piece) : "");
-  if (const auto table = heroPieceCnt->GetInParents<LayoutContainer>()) table->Reposition();
+  heroPieceTable->Reposition();
   getHeroPiece->SetActive(piece >= 1 && ci->Plus > 0);
 }
 

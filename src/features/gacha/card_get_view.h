@@ -9,6 +9,7 @@ class CardGetView;
 class CardIllustration;
 class DropCard;
 class Label;
+class LayoutContainer;
 class MenuCardViewer;
 class Sprite;
 class Tweener;
@@ -40,6 +41,7 @@ class GachaCardArea : public Component {
   List<Handle<Node>> illustrationCardFlipEff;         // [optional]
   List<Handle<Node>> illustrationAfterFlipTemplates;  // [optional]
   Handle<Node> getHeroPiece;
+  Handle<LayoutContainer> heroPieceTable;
   Handle<Sprite> heroPieceIcon;
   Handle<Label> heroPieceCnt;
   Ref<AudioClip> soundDrop;

@@ -41,17 +41,17 @@ constexpr float kSelectionCloseX = -180;  // from the middle: left of the select
 
 // The card layout and the scale of each card, by the number of cards.
 struct Layout {
-  int root;
+  Handle<Node> CardGachaGetView::* root;
   float scale;
 };
 Layout LayoutOf(int count) {
   switch (count) {
-    case 1: return {0, 1};
-    case 2: return {1, 1.17f};
-    case 10: return {3, 1};
-    case 11: return {4, 0.95f};
-    case 12: return {5, 0.95f};
-    default: return {2, 1};
+    case 1: return {&CardGachaGetView::resultPosOne, 1};
+    case 2: return {&CardGachaGetView::resultPosTwo, 1.17f};
+    case 10: return {&CardGachaGetView::resultPosTen, 1};
+    case 11: return {&CardGachaGetView::resultPosElven, 0.95f};
+    case 12: return {&CardGachaGetView::resultPosTwelve, 0.95f};
+    default: return {&CardGachaGetView::resultPosNine, 1};
   }
 }
 
@@ -191,7 +191,8 @@ bool BringsTitle(const MasterCard& card) { return card.TitleInfo && card.TitleIn
 
 void CardGachaGetView::OnCreate() {
   if (const Handle<Node> close = closeButtons->GetNode()->Find("close")) closeBesideX = close->LocalPosition().x;
-  for (const Handle<Node>& root : resultPos) ShowIfBound(root, false);
+  for (const auto& root : {resultPosOne, resultPosTwo, resultPosNine, resultPosTen, resultPosElven, resultPosTwelve})
+    ShowIfBound(root, false);
   ShowIfBound(freeGachaAgainBtn, false);
   ShowIfBound(skillTemplate, false);
   for (int i = 0; i < 2; ++i) createdSkillBoxes.Add(Instantiate(skillTemplate, newCardSkills));
@@ -230,7 +231,7 @@ void CardGachaGetView::Apply(List<Ref<GachaCardInfo>> drawn, bool bonus, List<Va
   eventCardPieces = std::move(eventPieces);
 }
 
-Handle<Node> CardGachaGetView::LayoutFor(int count) const { return resultPos[LayoutOf(count).root]; }
+Handle<Node> CardGachaGetView::LayoutFor(int count) const { return this->*LayoutOf(count).root; }
 
 List<Handle<UIListItemGachaCard>> CardGachaGetView::Rows() const {
   return cardList->GetAllItems<UIListItemGachaCard>().Where(
@@ -293,7 +294,7 @@ List<Handle<UIListItemGachaCard>> CardGachaGetView::LayOutCards() {
   cardList->Apply(cards);
   cardPosMap.Clear();
   const Layout layout = LayoutOf(cards.Count());
-  const Handle<Node> root = resultPos[layout.root];
+  const Handle<Node> root = this->*layout.root;
   const List<Handle<UIListItemGachaCard>> rows = Rows();
   for (int i = 0; i < rows.Count(); ++i) {
     const Handle<UIListItemGachaCard>& row = rows[i];
@@ -461,7 +462,7 @@ void CardGachaGetView::ShowSelectionGachaResult(const Ref<UserInfo>& player, Lis
   cards = std::move(offered);
   cardList->Apply(cards);
   cardPosMap.Clear();
-  const Handle<Node> root = resultPos[LayoutOf(10).root];
+  const Handle<Node> root = resultPosTen;
   const List<Handle<UIListItemGachaCard>> rows = Rows();
   for (int i = 0; i < rows.Count(); ++i) {
     const Handle<UIListItemGachaCard>& row = rows[i];

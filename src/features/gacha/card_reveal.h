@@ -27,7 +27,13 @@ class Widget;
 class CardGachaGetView : public ScenePopupController {
  public:
   Handle<UIList> cardList;
-  List<Handle<Node>> resultPos;  // the layouts for 1, 2, 3 to 9, 10, 11 and 12 cards; child i is card i's place
+  // The layouts for 1, 2, 3 to 9, 10, 11 and 12 cards; child i is card i's place.
+  Handle<Node> resultPosOne;
+  Handle<Node> resultPosTwo;
+  Handle<Node> resultPosNine;
+  Handle<Node> resultPosTen;
+  Handle<Node> resultPosElven;
+  Handle<Node> resultPosTwelve;
   Handle<Widget> blockerWidget;
   List<Ref<AudioClip>> soundSummonByTier;
   Handle<Node> closeGroup;

@@ -84,6 +84,8 @@ void GachaBox::Init(GachaType type, int id) {
   shopID = id;
   info = RowOf(gachaType, shopID);
   freeInfo = freeID >= 0 ? RowOf(gachaType, freeID) : nullptr;
+  canFreeGacha = [] { return false; };
+  if (freeInfo) canFreeGacha = [this] { return user && freeInfo->GetRemainFreeGachaCount(user) > 0; };
   if (!info) {
     Log::Error("The summon box {0} names no gacha {1}", GetNode()->Name(), shopID);
     GetNode()->SetActive(false);
@@ -102,8 +104,6 @@ void GachaBox::Init(GachaType type, int id) {
   }
   UpdateUserInfo();
 }
-
-bool GachaBox::CanFreeGacha() const { return freeInfo && user && freeInfo->GetRemainFreeGachaCount(user) > 0; }
 
 bool GachaBox::IsTimeLimited() const {
   const auto shop = info.As<CardGachaShop>();
@@ -183,7 +183,7 @@ void GachaBox::ShowAddedHero() {
 // The badges of an open gacha: free draws, a myth summon earned by the counter (where free draws do not show), and
 // the tokens an event pays for a draw.
 void GachaBox::ShowBadges(DateTime now) {
-  ShowIfBound(freeNoti, freeInfo && CanFreeGacha() && isOpen);
+  ShowIfBound(freeNoti, freeInfo && canFreeGacha() && isOpen);
   if (mythSummonNoti) {
     mythSummonNoti->SetActive((!freeNoti || !freeNoti->IsActive()) &&
                               user->MythGachaCounter >= MasterTable::Const()->MaxMythGachaCounter && isOpen);

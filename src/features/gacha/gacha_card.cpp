@@ -73,7 +73,7 @@ void UIListItemGachaCard::Apply(const Ref<GachaCardInfo>& info) {
   const Ref<MasterCard> master = info->ci->GetMasterCard();
   heroPieceIcon->SetSprite(info->ci->GetHeroPieceSpriteName());
   heroPieceCnt->SetText(master->HeroPiece >= 1 ? Format("x{0}", master->HeroPiece) : "");
-  if (const auto table = heroPieceCnt->GetInParents<LayoutContainer>()) table->Reposition();
+  heroPieceTable->Reposition();
   ShowIfBound(getHeroPiece, false);
   if (heroPieceTooltip) heroPieceTooltip->desc = master->GetHeroPieceTooltip(info->user);
 }

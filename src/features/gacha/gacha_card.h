@@ -9,6 +9,7 @@ class Button;
 struct CardInfo;
 struct GachaBonus;
 class Label;
+class LayoutContainer;
 struct MasterCard;
 class MenuCardViewer;
 class PositionTweener;
@@ -53,6 +54,7 @@ class UIListItemGachaCard : public UIListItem<Ref<GachaCardInfo>> {
   List<Color> sameCountColor;
   Handle<Node> getHeroPiece;
   Handle<TooltipBtn> heroPieceTooltip;  // [optional]
+  Handle<LayoutContainer> heroPieceTable;
   Handle<Sprite> heroPieceIcon;
   Handle<Label> heroPieceCnt;
   bool flipped = false;

@@ -128,7 +128,9 @@ class GachaDetailMenu : public ScenePopupController {
   void SetGuaranteeUI(int avoid, int avoidGoal, int count, int goal);
   void RefreshGuarantees();
   void Gacha_Card(const Ref<GachaShopPrice>& target, GachaType type);
-  void Gacha_Items(const Ref<GachaShopPrice>& target, GachaType type, bool runes);
+  void Gacha_Equip(const Ref<GachaShopPrice>& target, GachaType type);
+  void Gacha_Rune(const Ref<GachaShopPrice>& target, GachaType type);
+  void DrawItems(const Ref<GachaShopPrice>& target, GachaType type, bool runes);
   Dict DrawParams(const char* idKey, const Ref<GachaShopPrice>& target, GachaType type);
   Routine UpdateByTime();
   DateTime LastFreeDate() const;

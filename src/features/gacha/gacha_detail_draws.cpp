@@ -65,8 +65,8 @@ void GachaDetailMenu::OnGacha(GachaType type, bool skipYesNoPop) {
 }
 
 void GachaDetailMenu::Gacha(const Ref<GachaShopPrice>& target, GachaType type) {
-  if (target.As<RuneGacha>()) return Gacha_Items(target, type, true);
-  if (target.As<EquipGacha>()) return Gacha_Items(target, type, false);
+  if (target.As<RuneGacha>()) return Gacha_Rune(target, type);
+  if (target.As<EquipGacha>()) return Gacha_Equip(target, type);
   Gacha_Card(target, type);
 }
 
@@ -111,7 +111,12 @@ void GachaDetailMenu::Gacha_Card(const Ref<GachaShopPrice>& target, GachaType ty
   ClientUtil::LoadScene<ScenePopupController>(asList ? "GachaGetListView" : "GachaGetView", BindWeak(fill), this);
 }
 
-void GachaDetailMenu::Gacha_Items(const Ref<GachaShopPrice>& target, GachaType type, bool runes) {
+void GachaDetailMenu::Gacha_Equip(const Ref<GachaShopPrice>& target, GachaType type) { DrawItems(target, type, false); }
+
+void GachaDetailMenu::Gacha_Rune(const Ref<GachaShopPrice>& target, GachaType type) { DrawItems(target, type, true); }
+
+// The two item draws differ only in their call and their reveal's scene.
+void GachaDetailMenu::DrawItems(const Ref<GachaShopPrice>& target, GachaType type, bool runes) {
   SendToFather(EPopupMsg::WaitBoxOff);
   const Dict params = DrawParams("GachaID", target, type);
   const auto fill = [this, target, type, params, runes](Handle<ItemGachaGetView> view) {

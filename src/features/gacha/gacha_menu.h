@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "data/master/gacha_shop_price.h"
 #include "data/master/general_reward.h"
 #include "ui/framework/lists/ui_list.h"
@@ -48,6 +50,7 @@ class GachaBox : public Component {
   Ref<UserInfo> user;
   Ref<GachaShopPrice> info;
   Ref<GachaShopPrice> freeInfo;
+  std::function<bool()> canFreeGacha = [] { return false; };  // whether the free row has draws left
   Ref<EnchantEvent> showEvent;
   bool isOpen = true;
   static constexpr const char* CARD_NOTI_DATA_KEY = "CardGachaItems";
@@ -58,7 +61,6 @@ class GachaBox : public Component {
   void RefreshNewNoti();
   Ref<GachaShopPrice> GetInfo() const { return info; }
   Ref<GachaShopPrice> GetFreeInfo() const { return freeInfo; }
-  bool CanFreeGacha() const;
   bool IsTimeLimited() const;
   void OnTap();
   void OpenMythQuest();

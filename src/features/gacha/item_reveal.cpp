@@ -62,7 +62,7 @@ void UIListItemGachaRune::Apply(const Dict& entry) {
 // ---- The reveal
 
 void ItemGachaGetView::OnCreate() {
-  for (const Handle<Node>& place : positions) ShowIfBound(place, false);
+  for (const auto& place : {posOne, posTwo, posTen}) ShowIfBound(place, false);
   ShowIfBound(freeGachaAgainGroup, false);
 }
 
@@ -115,11 +115,11 @@ Routine ItemGachaGetView::ShowTime() {
 
   ShowIfBound(boxRoot, false);
   const List<Dict> items = rewards->Where([this](const Dict& entry) { return entry.Contains(ItemKey()); });
+  const Handle<UIList>& itemList = ItemList();
   itemList->Apply(items);
   const int n = items.Count();
   // Runes take the ten places for any count above two; equipment only for ten, and the single place otherwise.
-  const int layout = n == 2 ? 1 : runes ? (n == 1 ? 0 : 2) : (n == 10 ? 2 : 0);
-  const Handle<Node> places = positions[layout];
+  const Handle<Node> places = n == 2 ? posTwo : runes ? (n == 1 ? posOne : posTen) : (n == 10 ? posTen : posOne);
   const List<Handle<UIListItemBase>> rows = itemList->GetAllItems<UIListItemBase>();
   const Vec3 box = boxRoot->WorldPosition();
   for (int i = 0; i < rows.Count() && i < n; ++i) {

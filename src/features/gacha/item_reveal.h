@@ -46,15 +46,19 @@ class ItemGachaGetView : public ScenePopupController {
  public:
   Handle<Node> boxRoot;
   Handle<Node> closeGroup;
-  Handle<UIList> itemList;
+  Handle<UIList> equipList;  // [optional] equipment draws
+  Handle<UIList> runeList;   // [optional] rune draws
   Handle<Label> gachaPrice;
   Handle<Label> freeGachaCount;
   Handle<Sprite> gachaPriceIcon;
   Handle<Sprite> freeGachaIcon;  // [optional]
   Handle<Node> gachaAgainGroup;
   Handle<Node> freeGachaAgainGroup;
-  Handle<Node> effTemplate;      // [optional]
-  List<Handle<Node>> positions;  // for one, two and ten items (runes: three or more); child i is item i's place
+  Handle<Node> effTemplate;  // [optional]
+  // The places for one, two and ten items (runes: three or more); child i is item i's place.
+  Handle<Node> posOne;
+  Handle<Node> posTwo;
+  Handle<Node> posTen;
   float afterDelay = 0.5f;
   Handle<Node> legendGuaranteeGroup;
   Handle<Label> legendGuaranteeLabel;
@@ -84,4 +88,5 @@ class ItemGachaGetView : public ScenePopupController {
   Routine ShowTime();
   bool IsInvenMax();
   const char* ItemKey() const { return runes ? "Rune" : "Equipment"; }
+  const Handle<UIList>& ItemList() const { return runes ? runeList : equipList; }
 };

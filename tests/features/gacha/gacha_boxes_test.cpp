@@ -143,7 +143,7 @@ TEST_F(SummonBoxes, OpeningANewGachaPutsItsBadgeOutForGoodAndAnInfoTagNeverShows
 TEST_F(SummonBoxes, TheFreeBadgeNeedsDrawsLeftAndTheMythBadgeGivesWayToIt) {
   user->MythGachaCounter = MasterTable::Const()->MaxMythGachaCounter;
   const auto free = Box(kHeroes, false, kDailyFree);
-  ASSERT_TRUE(free->CanFreeGacha());
+  ASSERT_TRUE(free->canFreeGacha());
   EXPECT_TRUE(free->freeNoti->IsActive());
   EXPECT_FALSE(free->mythSummonNoti->IsActive());
   const auto plain = Box(kHeroes, false);

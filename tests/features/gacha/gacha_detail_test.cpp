@@ -249,7 +249,7 @@ TEST_F(SummonPage, TenRunesNamesStandWholeAndClearOfEachOther) {
   ASSERT_TRUE(view);
   for (int i = 0; i < 12 && !view->IsFinished(); ++i) Settle();
   ASSERT_TRUE(view->IsFinished());
-  const List<Handle<UIListItemGachaRune>> rows = view->itemList->GetAllItems<UIListItemGachaRune>();
+  const List<Handle<UIListItemGachaRune>> rows = view->runeList->GetAllItems<UIListItemGachaRune>();
   ASSERT_EQ(rows.Count(), 10);
   for (int i = 0; i < rows.Count(); ++i) {
     const Handle<Label> name = rows[i]->itemBox->itemLabel;
@@ -257,7 +257,7 @@ TEST_F(SummonPage, TenRunesNamesStandWholeAndClearOfEachOther) {
     EXPECT_FALSE(name->IsTruncated()) << name->GetText();
     if (i % 5 == 4) continue;
     const Handle<Label> next = rows[i + 1]->itemBox->itemLabel;
-    EXPECT_LT(name->BoundsIn(view->itemList).Right(), next->BoundsIn(view->itemList).Left())
+    EXPECT_LT(name->BoundsIn(view->runeList).Right(), next->BoundsIn(view->runeList).Left())
         << name->GetText() << " runs into " << next->GetText();
   }
   Shot("summon-ten-runes");
