@@ -108,6 +108,7 @@ class CardMenu : public CardMenuBase, public ISkillBoxMenu {
   Handle<Node> evolveGroup;
   Handle<Node> beforeTrGroup;  // [optional]
   Handle<Label> trPrice;       // [optional]
+  Handle<Node> trContinueBtn;  // [optional] the transcendence page's opener
   Handle<Button> enchantBtn;
   Handle<Button> evolveBtn;
   Handle<Sprite> evolveBtnIcon;   // [optional] an ordinary grade's star, or a transcended one's
@@ -120,7 +121,7 @@ class CardMenu : public CardMenuBase, public ISkillBoxMenu {
   Handle<Node> trPieceRoot;                           // [optional]
   Handle<Node> trTicketBtn;                           // [optional] transcends at once for tickets
   Handle<Node> trOffBtn;                              // [optional]
-  Handle<Node> trEvolveTicketBtn;                     // [optional] a transcendence grade for tickets
+  Handle<Button> useTREvolveTicket;                   // [optional] a transcendence grade for tickets
   Handle<Button> useTRTicket;                         // [optional] in trTicketBtn, for a card that can transcend
   Handle<Button> useTRTicketOff;                      // [optional] in its place for one that cannot: says why
   Handle<Label> trTicketCount;                        // [optional] the tickets that transcend the card
@@ -144,7 +145,7 @@ class CardMenu : public CardMenuBase, public ISkillBoxMenu {
   Handle<Node> eff_enchanting;
   Handle<Node> eff_levelup;
   Handle<Node> eff_finish;
-  Handle<Node> skillUpEffect;       // [optional]
+  Handle<Node> eff_skillup;         // [optional]
   Handle<ShootingStar> evolveStar;  // [optional] flies onto a new grade's icon
   Handle<ComboBox> sortBox;
   Handle<AlphaTweener> bgTween;              // [optional]
@@ -270,7 +271,7 @@ class CardMenu : public CardMenuBase, public ISkillBoxMenu {
   // The skill boxes' questions
   Ref<UserInfo> MenuUser() override { return user; }
   std::optional<List<int>> JudgedCardList() override;
-  Handle<Node> SkillUpEffect() override { return skillUpEffect; }
+  Handle<Node> SkillUpEffect() override { return eff_skillup; }
   Routine OnUpgradeComplete(Dict reply, std::string type) override;
 
   void Close() override;

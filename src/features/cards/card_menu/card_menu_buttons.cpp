@@ -72,7 +72,7 @@ void CardMenu::ShowNotOwnedBtns(const Ref<CardInfo>& ci) {
   ShowIfBound(canEvolveNoti, false);
   ShowIfBound(trPieceRoot, false);
   ShowIfBound(trTicketBtn, false);
-  ShowIfBound(trEvolveTicketBtn, false);
+  ShowIfBound(useTREvolveTicket, false);
   ShowIfBound(trOffBtn, false);
   ShowIfBound(afterTrBtnController, false);
   ShowIfBound(hasTRFreeMulliganNoti, false);
@@ -110,6 +110,7 @@ void CardMenu::ShowOwnedBtns(const Ref<CardInfo>& ci, const Ref<MasterCard>& mc)
   enchantGroup->SetActive(!topLevel && !preview && !ci->IsTr);
   enchantBtn->SetInteractable(true);
   ShowIfBound(beforeTrGroup, topLevel && !preview && ci->TrGrade >= 0 && !ci->IsTr);
+  ShowIfBound(trContinueBtn, true);
   WriteIfBound(trPrice, ToText(TranscendenceMenu::GetTrPrice(ci->tier())));
   essenceBtn->SetActive(mc->ShowEssence);
   if (hasTRFreeMulliganNoti) {
@@ -155,7 +156,7 @@ void CardMenu::ShowTicketBtns(const Ref<CardInfo>& ci, const Ref<MasterCard>& mc
   const int trGrades = mc->LvLimit.Count();
   WriteIfBound(trEvolveTicketCount, ToText(mc->TRTicketRatio * (ci->TrGrade + 1)));
   const bool evolveTicket = user->TREvolveTicket >= 1 && ci->TrGrade < trGrades && (ci->IsTr || ci->TrGrade >= 0);
-  ShowIfBound(trEvolveTicketBtn, evolveTicket);
+  ShowIfBound(useTREvolveTicket, evolveTicket);
   ShowIfBound(useTREvolveTicketLight, evolveTicket && user->TREvolveTicket >= ci->TrGrade + 1);
   ShowIfBound(canEvolveNoti, user->IsShowCanEvolveNoti(ci->ID));
 }

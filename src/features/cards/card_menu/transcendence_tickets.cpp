@@ -53,7 +53,7 @@ void CardMenu::UseTREvolveTicket() {
   if (!card) return;
   if (user->TREvolveTicket < 1) {
     ClientUtil::ShowPopupBox(GetLocalStr("LABEL_NO_TR_EVOLVE_TICKET"), this);
-    return ShowIfBound(trEvolveTicketBtn, false);
+    return ShowIfBound(useTREvolveTicket, false);
   }
   if (card->TrGrade < 0 || card->TrGrade >= card->GetMasterCard()->LvLimit.Count()) return;
   ShowIfBound(selectedItem->newblink, false);
