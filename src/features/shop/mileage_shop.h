@@ -17,6 +17,7 @@ class MileageBuyBox : public Component {
  public:
   Handle<Node> bg;               // [optional]
   Handle<Picture> itemImg;       // [optional]
+  Handle<Picture> itemImg2;      // [optional] a second picture that no drawing fills
   Handle<Picture> bgTexture;     // [optional]
   Handle<Sprite> itemImgSprite;  // [optional]
   Handle<Label> itemName;        // [optional]

@@ -24,6 +24,7 @@
 #include "data/player/shop_records.h"
 #include "data/player/user_info.h"
 #include "features/cards/card_menu/card_menu.h"
+#include "features/shop/trade_shop.h"
 #include "platform/device/preferences.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/framework/rewards/tooltip.h"
@@ -90,8 +91,10 @@ std::string RuneRangeTitle(int level) {
 
 }  // namespace
 
-void DescribeShopProduct(const std::string& productType, int productValue, const Handle<Label>& title,
-                         const Handle<TooltipBtn>& tooltip, const Ref<UserInfo>& user, std::string& origTooltip) {
+// The trade shop's product rule lives beside the captions it shares with the other shops' rows.
+void UIListItemTradeShop::UpdateItem(const std::string& productType, int productValue, const Handle<Label>& title,
+                                     const Handle<TooltipBtn>& tooltip, const Ref<UserInfo>& user,
+                                     std::string& origTooltip) {
   const MasterTable& tables = MasterTable::Instance();
   tooltip->SetEnabled(false);
   const auto rewardTooltip = [&] {
@@ -180,7 +183,7 @@ Routine UIListItemPackManShop::DropIn(float delay, float height) {
 void UIListItemPackManShop::UpdateUserInfo(const Ref<UserInfo>& player) {
   user = player;
   if (Util::IsNullOrEmptyOrNone(data->Name)) {
-    DescribeShopProduct(data->ProductType, data->ProductValue, title, tooltip, player, origTooltip);
+    UIListItemTradeShop::UpdateItem(data->ProductType, data->ProductValue, title, tooltip, player, origTooltip);
     tooltip->SetActive(tooltip->IsEnabled() && data->ProductType != "Card");
     if (showCardBtn) showCardBtn->SetActive(data->ProductType == "Card");
   } else {
@@ -192,7 +195,7 @@ void DescribeTokenShopProduct(const std::string& productType, int productValue, 
                               const Handle<TooltipBtn>& tooltip, const Ref<UserInfo>& user, std::string& origTooltip) {
   static constexpr std::string_view kOwnCaption[] = {"RuneGacha", "RandomRuneByRange", "Rune", "Card"};
   if (std::ranges::find(kOwnCaption, productType) != std::end(kOwnCaption)) {
-    DescribeShopProduct(productType, productValue, title, tooltip, user, origTooltip);
+    UIListItemTradeShop::UpdateItem(productType, productValue, title, tooltip, user, origTooltip);
     tooltip->SetEnabled(true);
     tooltip->GetNode()->SetActive(true);
     return;

@@ -13,14 +13,9 @@ class Widget;
 struct EnchantEvent;
 struct PackManShopItemInfo;
 
-// The caption and tooltip that a shop gives a product of a kind and value: a card's or rune's name with whether the
-// player has it, a draw's odds, or the reward's own name. `origTooltip` gets the tooltip without the ownership line.
-void DescribeShopProduct(const std::string& productType, int productValue, const Handle<Label>& title,
-                         const Handle<TooltipBtn>& tooltip, const Ref<UserInfo>& user, std::string& origTooltip);
-
-// The shorter caption of a token or book shop's good: a hero, a rune or a rune draw as above, its tooltip shown by its
-// node; any other reward as its kind over its amount, a free one paid `ShopMultiplierByAd` times over (in green) to a
-// player of more than one membership, with the tooltip left as it was.
+// The shorter caption of a token or book shop's good: a hero, a rune or a rune draw as the trade shop's rule gives it,
+// its tooltip shown by its node; any other reward as its kind over its amount, a free one paid `ShopMultiplierByAd`
+// times over (in green) to a player of more than one membership, with the tooltip left as it was.
 void DescribeTokenShopProduct(const std::string& productType, int productValue, bool free, const Handle<Label>& title,
                               const Handle<TooltipBtn>& tooltip, const Ref<UserInfo>& user, std::string& origTooltip);
 

@@ -49,7 +49,7 @@ void UIListItemTradeShop::UpdateUserInfo(const Ref<UserInfo>& player) {
   if (freeDoubleMember) freeDoubleMember->SetActive(doubled);
   if (membershipIcon) membershipIcon->SetSprite(player->GetMembershipBonusIcon("button_icon_13"));
   if (Util::IsNullOrEmptyOrNone(data->Name)) {
-    DescribeShopProduct(data->ProductType, data->ProductValue, title, tooltip, player, origTooltip);
+    UIListItemTradeShop::UpdateItem(data->ProductType, data->ProductValue, title, tooltip, player, origTooltip);
   } else {
     title->SetText(ClientUtil::GetLocalStr(data->Name));
   }

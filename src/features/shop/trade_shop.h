@@ -28,6 +28,11 @@ class UIListItemTradeShop : public UIListItem<Ref<TradeShopItemInfo>> {
   List<Handle<Widget>> disableWhenSoldOut;  // [optional]
   std::string origTooltip;
 
+  // The caption and tooltip that a shop gives a product of a kind and value: a card's or rune's name with whether the
+  // player has it, a draw's odds, or the reward's own name. `origTooltip` gets the tooltip without the ownership line.
+  static void UpdateItem(const std::string& productType, int productValue, const Handle<Label>& title,
+                         const Handle<TooltipBtn>& tooltip, const Ref<UserInfo>& user, std::string& origTooltip);
+
   using UIListItem::Apply;
   void Apply(const Ref<TradeShopItemInfo>& item) override;
   void UpdateUserInfo(const Ref<UserInfo>& player);

@@ -15,6 +15,7 @@
 #include "features/shop/pack_man_shop.h"
 #include "features/shop/purchase_popups.h"
 #include "features/shop/shop_box.h"
+#include "features/shop/trade_shop.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/scroll_view.h"
 #include "platform/widgets/sprite.h"
@@ -103,7 +104,7 @@ void UIListItem_EventShopItem::PlacePrice(bool underCount) {
 }
 
 void UIListItem_EventShopItem::UpdateUserInfo(const Ref<UserInfo>& player, int itemIndex, const List<int>& history) {
-  DescribeShopProduct(item->ProductType, item->ProductValue, title, tooltip, player, origTooltip);
+  UIListItemTradeShop::UpdateItem(item->ProductType, item->ProductValue, title, tooltip, player, origTooltip);
   if (purchaseCnt->IsActive()) {
     purchaseCnt->SetText(FormatLocal("CODE_REMAIN_COUNT", item->SellCount - Bought(history, itemIndex)));
   }

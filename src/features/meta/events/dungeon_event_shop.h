@@ -36,6 +36,7 @@ class UIListItem_EventShopItem : public UIListItem<int> {
   bool showAppearAni = true;
   bool repositionPrice = true;  // the price stands lower while no count stands above it
   std::string origTooltip;
+  int itemIdx = 0;  // a place in the event's item list; the drawing and the counts take theirs as an argument
   Color disabledColor{0.5f, 0.5f, 0.5f, 1};  // what `disableWhenSoldOut` takes once the item is sold out
   Ref<EventShopItemBase> item;
   int eventID = 0;
