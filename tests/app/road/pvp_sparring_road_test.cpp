@@ -1,6 +1,8 @@
 // The sparring lobby: a house partner's friendly match, two games challenging each other, and a match watched.
 #include "app/road/pvp_road.h"
 
+#include <functional>
+
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_seed.h"
 #include "battle/model/battle_user.h"
@@ -108,8 +110,9 @@ TEST_F(PvPRoad, ASparringPartnerTakesTheChallengeAndTheFriendlyMatchIsPlayedToIt
   driver->WaitUntil([] { return !Match()->currentTurn.empty(); }, "the first turn");
   driver->Wait(1.5f);
   Shot("pvp-training-match");
-  // The marks of a board's top left, a rule in force ("2") and a buff ("40%"), stand beside the player's card at each
-  // size, clear of it: both boards come into view under it.
+  // The marks of a board's top left, the rules in force ("2") and a buff ("40%"), stand beside the player's card at
+  // each size, clear of it (both boards come into view under it), and clear of the turn's time at the top middle as
+  // it grows over the last seconds, with four rules folded behind the "+".
   const Handle<GameView> other = Match()->gameViews.Find([&](const Handle<GameView>& view) { return view != mine; });
   const auto mark = [&](int id) {
     for (const Handle<GameView>& board : {mine, other}) {
@@ -123,31 +126,47 @@ TEST_F(PvPRoad, ASparringPartnerTakesTheChallengeAndTheFriendlyMatchIsPlayedToIt
       board->userInfo->UpdateUserMagicIcon({buff});
     }
   };
+  // While `look` runs, the time stands at its largest: under a second and a half left.
+  const auto atTheLargestTime = [&](const std::function<void()>& look) {
+    const float left[] = {mine->ccc->remainTime, other->ccc->remainTime};
+    mine->ccc->remainTime = other->ccc->remainTime = 1.45f;
+    look();
+    mine->ccc->remainTime = left[0];
+    other->ccc->remainTime = left[1];
+  };
   int id = 9000;
+  while (id < 9004) mark(++id);
   for (const auto& [width, height] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{540, 1260}}) {
     Screen::SetSize(width, height);
-    mark(++id);
-    driver->Wait(0.2f);
     std::optional<Rect> card;
+    List<Rect> times;
     List<std::pair<std::string, Rect>> rules, buffs;
-    for (const SeenWidget& seen : game->GetFrontEnd().VisibleWidgets()) {
-      if (seen.node->IsInside(Match()->repCard1->GetNode()->Parent())) {
-        card = card ? card->Union(seen.place) : seen.place;
+    atTheLargestTime([&] {
+      driver->Wait(0.2f);
+      for (const SeenWidget& seen : game->GetFrontEnd().VisibleWidgets()) {
+        if (seen.node->IsInside(Match()->repCard1->GetNode()->Parent())) {
+          card = card ? card->Union(seen.place) : seen.place;
+        }
+        for (const Handle<GameView>& board : {mine, other}) {
+          if (seen.node->IsInside(board->extraComponentIconController->GetNode())) rules.Add({seen.text, seen.place});
+          if (seen.node->IsInside(board->userInfo->userBuffTable->GetNode())) buffs.Add({seen.text, seen.place});
+          if (seen.node == board->remainTimeText->GetNode() && !seen.text.empty()) times.Add(seen.place);
+        }
       }
-      for (const Handle<GameView>& board : {mine, other}) {
-        if (seen.node->IsInside(board->extraComponentIconController->GetNode())) rules.Add({seen.text, seen.place});
-        if (seen.node->IsInside(board->userInfo->userBuffTable->GetNode())) buffs.Add({seen.text, seen.place});
-      }
-    }
+    });
     const std::string at = Format("{0}x{1}", width, height);
     ASSERT_TRUE(card) << at;
+    EXPECT_FALSE(times.Empty()) << "the turn's time shown, " << at;
+    EXPECT_TRUE(rules.Any([](const auto& one) { return one.first == "+"; })) << at;
     EXPECT_TRUE(rules.Any([](const auto& one) { return one.first == "2"; })) << at;
     EXPECT_TRUE(buffs.Any([](const auto& one) { return one.first == "40%"; })) << at;
     rules.AddRange(buffs);
-    for (const auto& [text, place] : rules) EXPECT_FALSE(place.Overlaps(*card)) << "\"" << text << "\" at " << at;
+    for (const auto& [text, place] : rules) {
+      EXPECT_FALSE(place.Overlaps(*card)) << "\"" << text << "\" over the card at " << at;
+      for (const Rect& time : times) EXPECT_FALSE(place.Overlaps(time)) << "\"" << text << "\" over the time at " << at;
+    }
   }
-  mark(++id);
-  Shot("pvp-training-marks");
+  atTheLargestTime([&] { Shot("pvp-training-marks"); });
   PlayMatch();
   // A friendly match tells its end in a word and goes back to the lobby, where the room frees both sides again.
   driver->WaitUntil([] { return !Match(); }, "the way back to the lobby");

@@ -19,6 +19,7 @@
 #include "features/online/pvp/pvp_scene.h"
 #include "platform/scene/resources.h"
 #include "platform/scene/tween.h"
+#include "platform/widgets/layouts.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
 #include "ui/widgets/ranks/rank_widgets.h"
@@ -29,6 +30,9 @@ constexpr float kSeatedLoadingSeconds = 1;
 constexpr float kGroundTurn = 5;  // degrees about the upright, before the first focus
 constexpr float kGroundTurnSeconds = 0.01f;
 constexpr float kMarksGap = 8;  // between the box under the first name and the board's marks beside it
+// The turn's time grows at the top middle over the last seconds; on the narrowest screen its room begins less than
+// three cells right of the box. Beside the box the rules fold after two cells, and grow downward when there are more.
+constexpr int kRuleCellsPerLine = 2;
 
 // A mark's holder anchored from the board's left edge stands right of `right` instead, at its own height.
 void StandRightOf(const Handle<Node>& mark, float right) {
@@ -113,9 +117,19 @@ void PvPScene::ViewsOpened() {
     const Widget* box = repCard1 ? Widget::On(*repCard1->GetNode()->Parent()) : nullptr;
     if (box && box->anchors.left.used) {
       const float right = box->anchors.left.absolute + box->Width();
-      if (view->extraComponentIconController) StandRightOf(view->extraComponentIconController->GetNode(), right);
+      float buffsFrom = right;
+      if (const Handle<ExtraComponentIconController>& rules = view->extraComponentIconController) {
+        StandRightOf(rules->GetNode(), right);
+        if (rules->grid) {
+          rules->grid->maxPerLine = kRuleCellsPerLine;
+          rules->grid->Reposition();
+          // The buffs stand level with the rules' second line, right of its two cells.
+          buffsFrom = right + kMarksGap + rules->grid->GetNode()->LocalPosition().x +
+                      rules->grid->cellWidth * kRuleCellsPerLine;
+        }
+      }
       if (view->userInfo && view->userInfo->userBuffTable)
-        StandRightOf(view->userInfo->userBuffTable->GetNode(), right);
+        StandRightOf(view->userInfo->userBuffTable->GetNode(), buffsFrom);
     }
   }
   // Each ground turns a little towards the middle, where the other board stands.
