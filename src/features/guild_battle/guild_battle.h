@@ -199,7 +199,7 @@ class GuildBattle : public ScenePopupController {
   void OnConnected(const Ref<JoinedRoom>& joined);
   Routine ShowLoading();
   void FillChatList();
-  void OnTextLogAdded(const Ref<TextLog>& line);
+  void TextLogsOnOnAdd(const Ref<TextLog>& line);
   void RaiseOverBattle();
   void LowerFromBattle();
   void SetControlsShown(bool shown);
@@ -208,9 +208,9 @@ class GuildBattle : public ScenePopupController {
   Routine SendUserAction();
   void ShowFoundArtifact(const Handle<GameView>& view, int artifactId);
   void SetBattleSpeed();
-  void OnStateChange(bool first);
+  void RoomOnOnStateChange(bool isFirstState);
   void BuildMap(const GuildBattleState& battle);
-  void TileChanged(int index);
+  void TileMapOnOnChange(int index);
   void TileInfoFollows(const Ref<Tile>& value);
   void StartDuelWhenReady();
   void UpdateHud();
@@ -281,8 +281,8 @@ class GuildBattle : public ScenePopupController {
     int order = 0;
     int depth = 0;
   };
-  List<PanelOrder> savedOrders;  // of the panels raised over a battle, while they are
-  bool reconnecting = false;
+  List<PanelOrder> savedOrders;    // of the panels raised over a battle, while they are
+  RoutineHandle reconnectRoutine;  // the running reconnect, or none
   bool resultShown = false;
   bool decidedShown = false;  // the result view shows a record with its winner
   std::string shownActions;

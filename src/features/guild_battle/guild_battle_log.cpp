@@ -70,7 +70,7 @@ void GuildBattle::FillChatList() {
   chatList->Apply(lines, user, this);
 }
 
-void GuildBattle::OnTextLogAdded(const Ref<TextLog>& line) {
+void GuildBattle::TextLogsOnOnAdd(const Ref<TextLog>& line) {
   if (!initFinished || !line) return;
   chatList->Insert(Value(line), 0, user);
   // Over a battle with the map's controls out of sight, another's line comes up in the balloon.

@@ -33,10 +33,10 @@ std::string Digest(const Tile& tile) { return ToJson(RoomSchema::Encode(tile)); 
 
 }  // namespace
 
-void GuildBattle::OnStateChange(bool first) {
+void GuildBattle::RoomOnOnStateChange(bool isFirstState) {
   if (sceneClosed || !room) return;
   const Ref<GuildBattleState> battle = State();
-  refilledLog = first;
+  refilledLog = isFirstState;
   if (battle->tileMap.Empty()) return;
   if (!initFinished) {
     BuildMap(*battle);
@@ -44,7 +44,7 @@ void GuildBattle::OnStateChange(bool first) {
     if (!isPreview) StartRoutine(UpdateByTime(), "UpdateByTime");
   }
   // Every first state, a reconnect's too, brings the whole log; later lines come one by one.
-  if (first) FillChatList();
+  if (isFirstState) FillChatList();
   // The room's patches change the tiles in place: what each showed last tells which have changed. A tile's change
   // can change what its neighbours up to two steps away show, and only those are drawn again.
   List<bool> redraw;
@@ -54,7 +54,7 @@ void GuildBattle::OnStateChange(bool first) {
     const std::string now = Digest(*battle->tileMap[i]);
     if (tileDigests[i] == now) continue;
     tileDigests[i] = now;
-    TileChanged(i);
+    TileMapOnOnChange(i);
     changed.Add(i);
     for (const int near : TilesNear(*battle, i)) redraw[near] = true;
   }
@@ -124,7 +124,7 @@ void GuildBattle::BuildMap(const GuildBattleState& battle) {
   StartRoutine(camera->StartAnimation(myStartTile), "StartAnimation");
 }
 
-void GuildBattle::TileChanged(int index) {
+void GuildBattle::TileMapOnOnChange(int index) {
   const Ref<GuildBattleState> battle = State();
   const Ref<Tile>& value = battle->tileMap[index];
   tileMap[index]->Apply(value, *battle);

@@ -1,6 +1,7 @@
 #include "features/guild_battle/guild_battle_ping.h"
 
 #include <cmath>
+#include <utility>
 
 #include "features/guild_battle/guild_battle.h"
 #include "features/guild_battle/guild_battle_tile.h"
@@ -30,8 +31,7 @@ void GuidBattlePingItem::OnCreate() {
 void GuidBattlePingItem::OnDisable() {
   coolTimeBlocker->SetActive(false);
   StopRoutine("CoolTimeProcess");
-  StopRoutine("CheckHover");
-  hovering_ = false;
+  std::exchange(hoverCheckRoutine, {}).Stop();
 }
 
 void GuidBattlePingItem::ResetPlaces() {
@@ -42,8 +42,7 @@ void GuidBattlePingItem::ResetPlaces() {
 }
 
 void GuidBattlePingItem::OnPress(bool down) {
-  StopRoutine("CheckHover");
-  hovering_ = false;
+  std::exchange(hoverCheckRoutine, {}).Stop();
   const Handle<Node> moved = dragObject && dragObject->target ? dragObject->target : dragTarget;
   if (down) {
     moved->SetLocalScale(2);
@@ -63,9 +62,8 @@ void GuidBattlePingItem::OnPress(bool down) {
 
 void GuidBattlePingItem::OnDrag(Vec2 delta) {
   if (dragObject && !dragObject->IsEnabled()) return;
-  if (hovering_) return;
-  hovering_ = true;
-  StartRoutine(CheckHover(), "CheckHover");
+  if (hoverCheckRoutine.IsRunning()) return;
+  hoverCheckRoutine = StartRoutine(CheckHover(), "CheckHover");
 }
 
 Routine GuidBattlePingItem::CheckHover() {

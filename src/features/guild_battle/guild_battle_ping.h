@@ -41,5 +41,5 @@ class GuidBattlePingItem : public Component, public PointerListener {
   void FindHover();
   bool InPingArea(Vec3 world);
 
-  bool hovering_ = false;
+  RoutineHandle hoverCheckRoutine;  // the running hover check, or none
 };

@@ -141,18 +141,18 @@ Color GuildBattleOuterTilePointer::GetArrowColor(PointerType type) {
 }
 
 int GuildBattleOuterTilePointer::IndexOf(const Handle<GuildBattleTile>& tile) const {
-  return pointTargets_.FindIndex([&](const PointerInfo& info) { return info.tile == tile; });
+  return pointTargets.FindIndex([&](const PointerInfo& info) { return info.tile == tile; });
 }
 
 const GuildBattleOuterTilePointer::PointerInfo* GuildBattleOuterTilePointer::InfoOf(
     const Handle<GuildBattleTile>& tile) const {
   const int index = IndexOf(tile);
-  return index < 0 ? nullptr : &pointTargets_[index];
+  return index < 0 ? nullptr : &pointTargets[index];
 }
 
 List<Handle<GuildBattleTile>> GuildBattleOuterTilePointer::Targets() const {
   List<Handle<GuildBattleTile>> tiles;
-  for (const PointerInfo& info : pointTargets_) tiles.Add(info.tile);
+  for (const PointerInfo& info : pointTargets) tiles.Add(info.tile);
   return tiles;
 }
 
@@ -174,10 +174,10 @@ void GuildBattleOuterTilePointer::AddPointerTarget(const Handle<GuildBattleTile>
         if (screen && tile) screen->MoveToTile(tile, screen->offset);
       });
     }
-    pointTargets_.Add(info);
-    index = pointTargets_.Count() - 1;
+    pointTargets.Add(info);
+    index = pointTargets.Count() - 1;
   }
-  PointerInfo& info = pointTargets_[index];
+  PointerInfo& info = pointTargets[index];
   info.pointerTypes.Add({type, end});
   info.arrow->Apply(GetArrowIcon(type), GetArrowColor(type), end);
 }
@@ -185,7 +185,7 @@ void GuildBattleOuterTilePointer::AddPointerTarget(const Handle<GuildBattleTile>
 void GuildBattleOuterTilePointer::RemovePointerTarget(const Handle<GuildBattleTile>& tile, PointerType type) {
   const int index = IndexOf(tile);
   if (index < 0) return;
-  PointerInfo& info = pointTargets_[index];
+  PointerInfo& info = pointTargets[index];
   const int first = info.pointerTypes.FindIndex([&](const auto& pair) { return pair.first == type; });
   if (first >= 0) info.pointerTypes.RemoveAt(first);
   if (!info.pointerTypes.Empty()) {
@@ -194,13 +194,13 @@ void GuildBattleOuterTilePointer::RemovePointerTarget(const Handle<GuildBattleTi
     return;
   }
   if (info.arrow) Destroy(info.arrow->GetNode());
-  pointTargets_.RemoveAt(index);
+  pointTargets.RemoveAt(index);
 }
 
 void GuildBattleOuterTilePointer::AddPointerTargetByEffect(const Handle<GuildBattleTile>& tile, PointerType type,
                                                            const Handle<Node>& effect) {
   AddPointerTarget(tile, type, std::nullopt);
-  aliveEffs_.Add({effect, tile, type});
+  aliveEffs.Add({effect, tile, type});
 }
 
 bool GuildBattleOuterTilePointer::IsInnerPosition(Vec3 world) const {
@@ -261,14 +261,14 @@ void GuildBattleOuterTilePointer::Place(const PointerInfo& info, Vec3 centre) {
 
 void GuildBattleOuterTilePointer::OnFrame() {
   if (!isInit || (guildBattle && guildBattle->IsPreview())) return;
-  for (int i = aliveEffs_.Count() - 1; i >= 0; --i) {
-    const AliveEffect ended = aliveEffs_[i];
+  for (int i = aliveEffs.Count() - 1; i >= 0; --i) {
+    const AliveEffect ended = aliveEffs[i];
     if (ended.effect) continue;
-    aliveEffs_.RemoveAt(i);
+    aliveEffs.RemoveAt(i);
     RemovePointerTarget(ended.tile, ended.type);
   }
   const Vec3 centre = GetNode()->WorldPosition();
-  for (const PointerInfo& info : pointTargets_) {
+  for (const PointerInfo& info : pointTargets) {
     if (info.tile && info.arrow) Place(info, centre);
   }
 }

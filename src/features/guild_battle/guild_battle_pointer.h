@@ -101,6 +101,6 @@ class GuildBattleOuterTilePointer : public Component {
     PointerType type = PointerType::Warning;
   };
 
-  List<PointerInfo> pointTargets_;  // one arrow for each tile with pointers
-  List<AliveEffect> aliveEffs_;     // pings whose arrow ends with their effect
+  List<PointerInfo> pointTargets;  // one arrow for each tile with pointers
+  List<AliveEffect> aliveEffs;     // pings whose arrow ends with their effect
 };

@@ -86,7 +86,7 @@ void GuildBattle::OnRoomError(int code) {
 
 void GuildBattle::OnConnected(const Ref<JoinedRoom>& joined) {
   room = joined;
-  room->Sync().onStateChange = BindWeak([this](bool first) { OnStateChange(first); });
+  room->Sync().onStateChange = BindWeak([this](bool isFirstState) { RoomOnOnStateChange(isFirstState); });
   room->OnMessage("ErrorLog", BindWeak([this](const Value& body) {
                     ++refusalsHeard;
                     Send(EPopupMsg::RequireToastMsg,
@@ -123,20 +123,19 @@ void GuildBattle::OnConnected(const Ref<JoinedRoom>& joined) {
   room->Sync().onArrayAdd = BindWeak([this](const std::string& field, int index, const Value&) {
     const Ref<GuildBattleState> battle = State();
     if (field == "textLogs" && !refilledLog && battle->textLogs.HasIndex(index))
-      OnTextLogAdded(battle->textLogs[index]);
+      TextLogsOnOnAdd(battle->textLogs[index]);
   });
   room->onLeave = BindWeak([this](int code) {
-    if (code == 1000 || reconnecting || sceneClosed) return;
-    StartRoutine(Reconnect(), "Reconnect");
+    if (code == 1000 || reconnectRoutine.IsRunning() || sceneClosed) return;
+    reconnectRoutine = StartRoutine(Reconnect(), "Reconnect");
   });
   // The hub's world and home table stay hidden behind the battle.
   Request(New<RequestData>(EStackingRequest::ShowWorldMap, false));
   Request(New<RequestData>(EStackingRequest::ShowMainTable, false));
-  OnStateChange(true);
+  RoomOnOnStateChange(true);
 }
 
 Routine GuildBattle::Reconnect() {
-  reconnecting = true;
   const std::string roomId = room->Id();
   const std::string session = room->SessionId();
   for (int attempt = 1; attempt <= 19; ++attempt) {
@@ -148,7 +147,7 @@ Routine GuildBattle::Reconnect() {
       OnConnected(answer->room);
       Log::Info("Reconnected successfully!");
       Toast(ClientUtil::GetLocalStr("PVP_CONNECTION_STABILIZED"));
-      reconnecting = false;
+      reconnectRoutine = {};
       co_return;
     }
     const int code = answer->error.code;
@@ -156,7 +155,7 @@ Routine GuildBattle::Reconnect() {
     if (code == RoomProtocol::kRoomNotFound || code == RoomProtocol::kSeatNotFound) break;
     if (attempt < 19) co_await RealSeconds(1);  // the last try's failure closes at once
   }
-  reconnecting = false;
+  reconnectRoutine = {};
   Toast(ClientUtil::GetLocalStr("GUILD_BATTLE_ROOM_NOT_FOUND"));
   Close();
 }
