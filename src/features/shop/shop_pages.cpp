@@ -6,6 +6,7 @@
 #include "data/master/enchant_event.h"
 #include "data/master/master_iap_package.h"
 #include "data/master/master_table.h"
+#include "data/master/master_world_map_token.h"
 #include "data/master/rules_host.h"
 #include "data/player/user_info.h"
 #include "features/shop/charging_station.h"
@@ -352,14 +353,16 @@ void ShopPage_ChargingStation::OnEnable() {
   RestartRoutine(UpdateTimer(), "UpdateTimer");
 }
 
+const List<std::string>& ShopPage_ChargingStation::ChargingTypes = ChargingStationTypes();
+
 Routine ShopPage_ChargingStation::UpdateTimer() {
   while (true) {
     const List<Ref<EnchantEvent>> events = RulesHost::Get().GetCurrEvent();
-    for (const Handle<Node>& mark : eventRoots) {
-      const bool on = events.Any([&](const Ref<EnchantEvent>& event) {
-        return event->Atb == "ChargingStation" && event->Param1 == mark->Name();
-      });
-      if (mark->IsActive() != on) mark->SetActive(on);
+    for (const Ref<ChargingEventObj>& entry : eventRoots) {
+      const std::string kind = EnumName(entry->ChargingType);
+      const bool on = events.Any(
+          [&](const Ref<EnchantEvent>& event) { return event->Atb == "ChargingStation" && event->Param1 == kind; });
+      if (entry->objRoot && entry->objRoot->IsActive() != on) entry->objRoot->SetActive(on);
     }
     co_await Seconds(kEventMarkSeconds);
   }

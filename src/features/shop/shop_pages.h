@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/shop/charging_station.h"
 #include "ui/framework/scene_popup_controller.h"
 
 class Label;
@@ -149,9 +150,17 @@ class ShopPage_OneTime : public ShopPageBase {
 };
 
 // The charging station's page: a button for each kind, which opens its station, and the marks of running discounts.
+// The event mark of one kind of charge on the charging page.
+struct ChargingEventObj : Object {
+  ChargingStationPopup::ChargingType ChargingType = ChargingStationPopup::ChargingType::Stamina;
+  Handle<Node> objRoot;
+};
+
 class ShopPage_ChargingStation : public ShopPageBase {
  public:
-  List<Handle<Node>> eventRoots;  // [optional] each named after the kind whose discount it marks
+  List<Ref<ChargingEventObj>> eventRoots;
+  // The kinds whose running discount events mark the map's merchant too; the map's records read the same list.
+  static const List<std::string>& ChargingTypes;  // [no-reflect]
 
   void Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& screen) override;
   void OpenChargingStation(const std::string& kind);

@@ -1,3 +1,5 @@
+#include "core/server_clock.h"
+#include "data/master/enchant_event.h"
 #include "data/player/shop_records.h"
 #include "data/player/user_info.h"
 #include "features/shop/shop_menu.h"
@@ -159,6 +161,30 @@ TEST_F(ShopTabsTest, TheTabsOfARowShareOneTextSize) {
   caption("longer")->SetText("Deals");
   engine->StepFrames(3);
   for (const char* tab : {"short", "long", "longer"}) EXPECT_GT(caption(tab)->PrintedFontSize(), evened) << tab;
+}
+
+// The charging page marks the kind whose discount event runs, and only that kind, and takes the mark away as the event
+// ends.
+TEST_F(ShopTabsTest, TheChargingPageMarksTheKindWhoseEventRuns) {
+  const auto event = New<EnchantEvent>();
+  event->Atb = "ChargingStation";
+  event->Param1 = "Gold";
+  event->DayOfWeek = -1;
+  event->BeginDate = ServerDateTime::FromServerTime(Util::GetServerTime().AddDays(-1));
+  event->EndDate = ServerDateTime::FromServerTime(Util::GetServerTime().AddDays(1));
+  services.running.Add(event);
+  const auto shop = Open<ShopMenu>("ShopMenu", [&](Handle<ShopMenu> menu) { menu->Init(user); });
+  ASSERT_TRUE(shop);
+  driver->Tap("ChargingStation");
+  Settle();
+  const Handle<Node> page = shop->GetNode()->FindDeep("chargingPage");
+  ASSERT_TRUE(page && page->IsActive());
+  EXPECT_TRUE(page->FindDeep("goldEvent")->IsActive());
+  EXPECT_FALSE(page->FindDeep("staminaEvent")->IsActive());
+  EXPECT_FALSE(page->FindDeep("skipTicketEvent")->IsActive());
+  services.running.Clear();
+  driver->Wait(6);
+  EXPECT_FALSE(page->FindDeep("goldEvent")->IsActive()) << "the next look after the event";
 }
 
 }  // namespace
