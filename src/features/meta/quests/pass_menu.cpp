@@ -130,16 +130,13 @@ void PassMenu::OnEnable() {
 // While a raid pass runs its row counts down; when it ends the row and the counts follow.
 Routine PassMenu::UpdateTimer() {
   while (true) {
-    if (const Ref<MasterRaidPass> running = user ? RunningRaidPass() : nullptr) {
-      const TimeSpan left = running->EndDate.ToServerTime() - Util::GetServerTime();
+    if (curRaidPass) {
+      const TimeSpan left = curRaidPass->EndDate.ToServerTime() - Util::GetServerTime();
       if (raidPassTimer) raidPassTimer->SetText(ClientUtil::GetRemainTimeStr(left, false, true));
       if (left <= TimeSpan()) {
         UpdateNoti(user);
         UpdateRaidPass();
       }
-    } else if (raidPass && raidPass->IsActive()) {
-      UpdateNoti(user);
-      UpdateRaidPass();
     }
     co_await RealSeconds(1);
   }
@@ -271,7 +268,7 @@ Ref<MasterRaidPass> PassMenu::RunningRaidPass() {
   });
 }
 
-bool PassMenu::RaidPassRuns() const { return user && RunningRaidPass(); }
+bool PassMenu::RaidPassRuns() const { return user && curRaidPass; }
 
 void PassMenu::OpenRaidPass() {
   if (raidPassLoading || raidPassMenu) return;  // one at a time
@@ -304,7 +301,8 @@ bool PassMenu::RaidIsLocked() const {
 }
 
 void PassMenu::UpdateRaidPass() {
-  const Ref<MasterRaidPass> pass = user ? RunningRaidPass() : nullptr;
+  if (!curRaidPass) curRaidPass = RunningRaidPass();
+  const Ref<MasterRaidPass> pass = user ? curRaidPass : nullptr;
   for (int index = 0; index < raidPassBoss.Count(); ++index) {
     const Handle<RaidPassBossViewer>& boss = raidPassBoss[index];
     if (!boss) continue;
@@ -422,6 +420,7 @@ void PassMenu::UpdateNoti(const Ref<UserInfo>& player) {
   if (userAchievePassNotiNum) userAchievePassNotiNum->SetText(std::to_string(std::min(levelUp, 99)));
   count += levelUp;
   // The raid pass counts towards the menu's number even while the raid is not open on the map.
+  curRaidPass = RunningRaidPass();
   const int raid = RaidPassRewards();
   if (raidPass) raidPass->SetActive(RaidPassRuns() && !RaidIsLocked());
   if (raidPassNoti) raidPassNoti->SetActive(raid > 0);

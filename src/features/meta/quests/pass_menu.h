@@ -58,6 +58,7 @@ class PassMenu : public SlidePanelMenu {
   Handle<Node> raidPass;                          // [optional] while a raid pass runs
   List<Handle<RaidPassBossViewer>> raidPassBoss;  // [optional] one a boss of the pass, in its order
   Handle<Label> raidPassTimer;                    // [optional]
+  Ref<MasterRaidPass> curRaidPass;                // the raid pass running when the counts were last drawn
   Handle<Node> raidPassNoti;                      // [optional] the raid pass's rewards to take
   Handle<Label> raidPassNotiNum;                  // [optional]
   Handle<Node> cardGrowthPass;                    // [optional] while the player holds a card that has a growth pass
