@@ -196,7 +196,7 @@ void TRSkillChancePopup::UpdateUI() {
 
 // The tickets.
 
-void UseTRTicketPopup::Apply(const Ref<UserInfo>& player, const Ref<CardInfo>& card, Callback yes) {
+void TicketUsePopup::Apply(const Ref<UserInfo>& player, const Ref<CardInfo>& card, Callback yes) {
   user = player;
   ci = card;
   yesAction = std::move(yes);
@@ -220,12 +220,13 @@ void UseTRTicketPopup::Apply(const Ref<UserInfo>& player, const Ref<CardInfo>& c
     show(nextGrade, card->TrGrade + 1);
     useCount = master->TRTicketRatio * (card->TrGrade + 1);
   }
-  trTicketCount->SetText(GetLocalStr(evolveTicket ? "LABEL_EVOLVE_MATERIAL" : "LABEL_TR_MATERIAL") + " : " +
-                         GetLocalStr("ItemCountFormat", false, GetLocalStr(ticket), useCount));
-  trTicketCount->SetColor(user->GetCurrency(ticket) >= useCount ? Color{1, 1, 1, 1} : Color{1, 0, 0, 1});
+  const Handle<Label> requirement = RequirementLabel();
+  requirement->SetText(GetLocalStr(evolveTicket ? "LABEL_EVOLVE_MATERIAL" : "LABEL_TR_MATERIAL") + " : " +
+                       GetLocalStr("ItemCountFormat", false, GetLocalStr(ticket), useCount));
+  requirement->SetColor(user->GetCurrency(ticket) >= useCount ? Color{1, 1, 1, 1} : Color{1, 0, 0, 1});
 }
 
-void UseTRTicketPopup::Use() {
+void TicketUsePopup::Use() {
   if (!user->OnUsing(evolveTicket ? "TREvolveTicket" : "TRTicket", useCount, {.listener = Ref<Object>(this)})) return;
   if (yesAction) yesAction();
   Close();

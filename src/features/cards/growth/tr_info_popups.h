@@ -112,10 +112,9 @@ class TRSkillChancePopup : public ScenePopupController {
 
 // Spends transcendence tickets on a hero: one lifts an untranscended hero to its top grade and level and transcends
 // it; the other raises a transcended hero a transcendence grade.
-class UseTRTicketPopup : public ScenePopupController {
+class TicketUsePopup : public ScenePopupController {
  public:
   Handle<Label> cardName;
-  Handle<Label> trTicketCount;
   Handle<Label> oldLv;
   Handle<Label> newLv;
   Handle<Node> curGrade;
@@ -129,9 +128,26 @@ class UseTRTicketPopup : public ScenePopupController {
 
   void Apply(const Ref<UserInfo>& player, const Ref<CardInfo>& card, Callback yes);
   void Use();
+
+ protected:
+  // The label that reads what the use costs: each box binds its own.
+  virtual Handle<Label> RequirementLabel() = 0;
 };
 
-class UseTREvolveTicketPopup : public UseTRTicketPopup {
+class UseTRTicketPopup : public TicketUsePopup {
  public:
+  Handle<Label> trTicketCount;
+
+ protected:
+  Handle<Label> RequirementLabel() override { return trTicketCount; }
+};
+
+class UseTREvolveTicketPopup : public TicketUsePopup {
+ public:
+  Handle<Label> trEvolveTicketCount;
+
   UseTREvolveTicketPopup() { evolveTicket = true; }
+
+ protected:
+  Handle<Label> RequirementLabel() override { return trEvolveTicketCount; }
 };
