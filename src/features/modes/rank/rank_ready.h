@@ -39,7 +39,8 @@ class RankReady : public GameModMenu {
   Handle<DungeonPreviewPanel> dungeonPreviewPanel;
   Handle<Node> rankReadyView;
   Handle<Node> rankMainView;
-  Handle<Node> topEffect;  // the shine over a running or closed event
+  Handle<Node> topEffect;       // the shine over a running or closed event
+  Handle<Label> labelShowRank;  // laid out with the screen; nothing here writes it
   Handle<Node> mainTitle;
   Handle<Node> rankMenuTitleBg;  // [optional]
   Handle<Label> rankMenuTitle;
