@@ -101,6 +101,44 @@ TEST_F(GuildLogsTest, EachLineChangesTheMembersAndTellsTheFollowerWhatChanged) {
   EXPECT_FALSE(guild.Logs.Contains(oldest));
 }
 
+// With no room for a log, a line is still heard but not kept.
+TEST_F(GuildLogsTest, ALogWithNoRoomKeepsNoLine) {
+  const Ref<ConstValue> values = MasterTable::Const();
+  const int cap = values->MaxCachedChatCount;
+  values->MaxCachedChatCount = 0;
+  hub->OnGuildLog(Line("AddGuildChat", {{"UserId", "wren"}, {"Nick", "Wren#0002"}, {"Msg", "new"}}));
+  hub->OnGuildLogs({Line("LeaveGuild", {{"UserId", "wren"}})}, true);
+  values->MaxCachedChatCount = cap;
+  EXPECT_TRUE(user->GuildInfo->Logs.Empty());
+  EXPECT_EQ(heard, (List<std::string>{"chat AddGuildChat", "log LeaveGuild"}));
+}
+
+// A profile change reaches the one who asks to join as it reaches a member; a role only reaches members.
+TEST_F(GuildLogsTest, AProfileChangeReachesThoseWhoAskToJoin) {
+  GuildInfo& guild = *user->GuildInfo;
+  hub->OnGuildLog(Line("RequestJoinGuild", {{"UserId", "finch"}, {"GuildUserId", "m9"}, {"Nick", "Finch#9"}}));
+  const Ref<GuildUser> finch = guild.GetTempMembers()[0];
+  struct Case {
+    const char* kind;
+    const char* idKey;
+    Dict values;
+  };
+  for (const Case& c : {Case{"GameUser", "UserId", {{"Nickname", "Finch#10"}}},
+                        Case{"TargetGameUser", "TargetUserId", {{"Nickname", "Finch#11"}}},
+                        Case{"GuildUser", "UserId", {{"AttendanceCnt", 3}}}}) {
+    heard.Clear();
+    hub->OnGuildLog(Line("AddGuildChat", {{c.idKey, "finch"}, {"Msg", "hi"}}, {{c.kind, c.values}}));
+    EXPECT_TRUE(heard.Contains("members")) << c.kind;
+  }
+  EXPECT_EQ(finch->Owner->Nickname, "Finch#11");
+  EXPECT_EQ(finch->AttendanceCnt, 3);
+
+  hub->OnGuildLog(
+      Line("ChangeGuildUserRole",
+           {{"TargetUserId", "finch"}, {"TargetUserRole", "Elder"}, {"UserId", "wren"}, {"UserRole", "Master"}}));
+  EXPECT_EQ(finch->Role, "") << "a request has no role to change";
+}
+
 // The recent log on entering the room is kept as it is for the own guild only, and never applied; the follower hears
 // it as a whole either way.
 TEST_F(GuildLogsTest, TheRecentLogIsKeptForTheOwnGuildAndHeardAsAWhole) {

@@ -31,7 +31,7 @@ constexpr float kAcceptedToastSeconds = 5;
 std::string Field(const Dict& msg, const char* key) { return msg.GetOr(key).ToString(); }
 
 void Trimmed(List<Ref<ChatInfo>>& logs) {
-  const int kept = std::max(1, MasterTable::Const()->MaxCachedChatCount);
+  const int kept = std::max(0, MasterTable::Const()->MaxCachedChatCount);
   while (logs.Count() > kept) logs.RemoveAt(logs.Count() - 1);
 }
 
@@ -168,7 +168,10 @@ void MainMenu::ApplyGuildRecordChanges(const ChatInfo& log, bool members) {
       guild.GuildBattleRoomURI = changed.ToString();
     } else if ((kind == "GameUser" || kind == "TargetGameUser" || kind == "GuildUser") && changed.IsMap()) {
       const std::string id = Field(msg, kind == "TargetGameUser" ? "TargetUserId" : "UserId");
-      const Ref<GuildUser> member = id.empty() ? nullptr : guild.GetGuildUser(id);
+      // Pending members' profiles follow too: only a role is kept to full members.
+      const Ref<GuildUser> member = id.empty() ? nullptr : guild.Members.Find([&](const Ref<GuildUser>& m) {
+        return m->Owner && m->Owner->objectId == id;
+      });
       if (!member) continue;
       if (kind == "GuildUser") {
         Util::CopySameNameValues(changed.AsMap(), *member);
