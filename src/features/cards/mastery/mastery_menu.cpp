@@ -191,12 +191,12 @@ Routine UIListItemMastery::Repeat(bool raise) {
 
 void UIListItemMastery::OnPressPlus() {
   plussss.Stop();
-  if (plus->IsInteractable()) plussss = StartRoutine(Repeat(true));
+  if (plus->IsInteractable()) plussss = StartRoutine(Plussss());
 }
 void UIListItemMastery::OnReleasePlus() { plussss.Stop(); }
 void UIListItemMastery::OnPressMinus() {
   minussss.Stop();
-  if (minus->IsInteractable()) minussss = StartRoutine(Repeat(false));
+  if (minus->IsInteractable()) minussss = StartRoutine(Minussss());
 }
 void UIListItemMastery::OnReleaseMinus() { minussss.Stop(); }
 

@@ -69,6 +69,8 @@ class UIListItemMastery : public Component {
   void SetLevel(int newLevel);
   void RestartUpgradeEffect();
   void ShowAddedPoints(int points);
+  Routine Plussss() { return Repeat(true); }    // while the plus button is held
+  Routine Minussss() { return Repeat(false); }  // and the minus
   Routine Repeat(bool raise);
 
   RoutineHandle plussss;

@@ -271,11 +271,11 @@ class DiaryMenu : public SlidePanelMenu {
 
   int cachedAchieveStamp = 0;  // the player's achievement list last seen: a reply that brings one raises the stamp
   Ref<Object> cachedGuideQuest;
-  List<Ref<UserQuestInfo>> cachedQuestList;
+  List<Ref<UserQuestInfo>> cachedQuests;
   List<Ref<AbyssCrackQuestInfo>> cachedAbyssCrackQuests;
   List<Ref<SeasonPassQuestInfo>> cachedSeasonPassQuests;
   Dict cachedMythQuestProgress;
-  List<int64_t> cachedAchieveList;
+  List<int64_t> cachedAchieveProgress;
   int64_t cachedGuideCount = 0;
   bool cachedGuideRewardable = false;
   int prevCardCount = -1;

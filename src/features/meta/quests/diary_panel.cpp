@@ -75,17 +75,17 @@ void DiaryMenu::OnCreate() {
 // The counter changes the player's progress where it stands: that is no news from the server for the watcher, which
 // would toast the feat a second time.
 void DiaryMenu::AchievementsCounted() {
-  cachedAchieveList = user->AchievementProgress;
+  cachedAchieveProgress = user->AchievementProgress;
   UpdateAchieveList();
 }
 
 void DiaryMenu::Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& screen) {
   SlidePanelMenu::Init(player, screen);
-  cachedQuestList = user->CurQuests;
+  cachedQuests = user->CurQuests;
   cachedAbyssCrackQuests = user->CurAbyssCrackQuests;
   cachedSeasonPassQuests = user->CurSeasonPassQuests;
   cachedMythQuestProgress = user->MythQuest ? user->MythQuest->Progress : Dict();
-  cachedAchieveList = user->AchievementProgress;
+  cachedAchieveProgress = user->AchievementProgress;
   cachedAchieveStamp = user->achievementProgressStamp;
   cachedGuideQuest = nullptr;
   prevCardCount = -1;

@@ -68,20 +68,20 @@ Routine DiaryMenu::CheckChanged() {
 
 void DiaryMenu::CheckChangedOnce() {
   bool changed = false;
-  if (!SameRecords(cachedQuestList, user->CurQuests)) {
+  if (!SameRecords(cachedQuests, user->CurQuests)) {
     const List<int> finished = QuestCounting::FinishedQuests(*user);
     UpdateQuestList();
     SendUp(EPopupMsg::QuestProgressChanged);
     for (const Ref<UserQuestInfo>& quest : user->CurQuests) {
-      const Ref<UserQuestInfo> old = cachedQuestList.Find(
-          [&](const Ref<UserQuestInfo>& one) { return one->MasterQuestID == quest->MasterQuestID; });
+      const Ref<UserQuestInfo> old =
+          cachedQuests.Find([&](const Ref<UserQuestInfo>& one) { return one->MasterQuestID == quest->MasterQuestID; });
       const Ref<MasterQuest> master = quest->GetMasterQuest();
       if (!old || !master || old->Count >= master->Repeat || quest->Count <= old->Count) continue;
       if (!master->CheckShowToast(old->Count, quest->Count) || !QuestCounting::PrevFinished(*master, finished))
         continue;
       SendUp(EPopupMsg::QuestToast, {Value(Ref<Object>(master)), old->Count, quest->Count});
     }
-    cachedQuestList = user->CurQuests;
+    cachedQuests = user->CurQuests;
     changed = true;
   }
   // A reply's list counts as new, whatever it holds; the counter's own counts change the list where it stands.
@@ -92,12 +92,12 @@ void DiaryMenu::CheckChangedOnce() {
     for (int index = 0; index < now.Count() && index < table.Count(); ++index) {
       const Ref<MasterAchievement> row = table[index];
       if (!row) continue;
-      const int64_t before = cachedAchieveList.HasIndex(index) ? cachedAchieveList[index] : 0;
+      const int64_t before = cachedAchieveProgress.HasIndex(index) ? cachedAchieveProgress[index] : 0;
       if (before < row->Repeat && now[index] >= row->Repeat) {
         SendUp(EPopupMsg::AchievementToast, {Value(Ref<Object>(row)), before, now[index]});
       }
     }
-    cachedAchieveList = user->AchievementProgress;
+    cachedAchieveProgress = user->AchievementProgress;
     cachedAchieveStamp = user->achievementProgressStamp;
     changed = true;
   }

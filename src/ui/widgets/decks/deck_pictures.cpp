@@ -89,6 +89,9 @@ void TotalCardStatViewer::Apply(const Ref<BattleSetting>& deck, const Ref<UserIn
 void UIListItemCardTableMastery::Apply(int masteryLevel, int slotIndex) {
   data = masteryLevel;
   idx = slotIndex;
+  if (SkillTypes.Empty()) {
+    SkillTypes = EnumValues<MasteryType>().Select([](MasteryType type) { return std::string(EnumName(type)); });
+  }
   needTextureLoading = true;
   if (IsActiveInScene()) LoadTexture();
 }
@@ -99,7 +102,7 @@ void UIListItemCardTableMastery::OnEnable() {
 
 void UIListItemCardTableMastery::LoadTexture() {
   needTextureLoading = false;
-  const std::string type = EnumName(static_cast<MasteryType>(idx));
+  const std::string type = SkillTypes.HasIndex(idx) ? SkillTypes[idx] : std::string();
   const auto row = MasterTable::Instance().MasterMastery.Find(
       [&](const auto& mastery) { return mastery->Type == type && mastery->Level == data; });
   background->sprite = ClientUtil::GetSprite("MasteryAtlas", type + "_BG");

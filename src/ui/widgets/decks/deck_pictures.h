@@ -58,6 +58,8 @@ class UIListItemCardTableMastery : public Component {
   Handle<Node> upgradeEff;  // [optional]
   int data = 0;             // the level
   int idx = 0;              // the slot
+  // The mastery types' names in their order, shared by every token: filled by the first Apply.
+  inline static List<std::string> SkillTypes;
 
   void Apply(int masteryLevel, int slotIndex);
   void LoadTexture();
