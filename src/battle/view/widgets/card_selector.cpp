@@ -34,15 +34,18 @@ void LetGoOfCandidate(Handle<CardViewer>& cursorCard, Handle<CardViewer>& select
 }
 
 void ArenaCardSelectArea::OnEnable() {
-  switchedOff_ = overlapedArea.Where([](const Handle<BoxCollider>& under) { return under && under->IsEnabled(); });
-  for (const Handle<BoxCollider>& under : switchedOff_) under->SetEnabled(false);
+  ola.Clear();
+  for (const Handle<BoxCollider>& under : overlapedArea) {
+    if (!under) continue;
+    ola.Set(under, under->IsEnabled());
+    under->SetEnabled(false);
+  }
 }
 
 void ArenaCardSelectArea::OnDisable() {
-  for (const Handle<BoxCollider>& under : overlapedArea) {
-    if (under) under->SetEnabled(switchedOff_.Contains(under));
+  for (const auto& [under, on] : ola) {
+    if (under) under->SetEnabled(on);
   }
-  switchedOff_.Clear();
 }
 
 bool ArenaCardSelectArea::Drop(CardController& cc) {

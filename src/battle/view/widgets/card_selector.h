@@ -49,5 +49,5 @@ class ArenaCardSelectArea : public Component, public PointerListener, public IDr
   void OnDisable() override;
 
  private:
-  List<Handle<BoxCollider>> switchedOff_;
+  Map<Handle<BoxCollider>, bool> ola;  // what each collider under the area was, on or off, before the area came
 };

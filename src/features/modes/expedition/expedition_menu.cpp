@@ -60,8 +60,9 @@ void ExpeditionMenu::Init(const Ref<UserInfo>& player, const Ref<MasterWorldMapT
   finishedCharPos->SetActive(false);
   rewardTemplate->SetActive(false);
   if (dropItemTemplate) dropItemTemplate->SetActive(false);
+  freeExpeditionData = MasterTable::Const()->FreeExpeditionData;
   if (father) SendToFather(EPopupMsg::TopBarExtra, {true, List<Value>{"SoulStone", "DarkPiece"}});
-  const int hours = MasterTable::Const()->FreeExpeditionData->MaxRewardMinutes / 60;
+  const int hours = freeExpeditionData->MaxRewardMinutes / 60;
   for (const Handle<Label>& label : {maxTimeLabel, maxTimeLabelOnMax}) {
     if (label) label->SetText(ClientUtil::GetLocalStr("CODE_HOUR", false, hours));
   }
@@ -77,7 +78,7 @@ void ExpeditionMenu::Init(const Ref<UserInfo>& player, const Ref<MasterWorldMapT
 void ExpeditionMenu::UpdateUI() {
   const Ref<FreeExpeditionInfo> expedition = user->FreeExpeditionInfo;
   if (!expedition) return;
-  finished = expedition->GetAccTime().TotalMinutes() >= MasterTable::Const()->FreeExpeditionData->MaxRewardMinutes;
+  finished = expedition->GetAccTime().TotalMinutes() >= freeExpeditionData->MaxRewardMinutes;
   for (const Handle<Node>& shown : finishedActiveObjects) shown->SetActive(finished);
   for (const Handle<Node>& hidden : finishedInActiveObjects) hidden->SetActive(!finished);
   remainUpdateTimerRoot->SetActive(!finished);
@@ -138,8 +139,7 @@ Routine ExpeditionMenu::UpdateTimer() {
       seconds = 0;
     }
     co_await RealSeconds(1);
-    finished = user->FreeExpeditionInfo->GetAccTime().TotalMinutes() >=
-               MasterTable::Const()->FreeExpeditionData->MaxRewardMinutes;
+    finished = user->FreeExpeditionInfo->GetAccTime().TotalMinutes() >= freeExpeditionData->MaxRewardMinutes;
     if (finished) {
       UpdateUI();
       co_return;
@@ -149,7 +149,7 @@ Routine ExpeditionMenu::UpdateTimer() {
 
 void ExpeditionMenu::UpdateTimerText() {
   const Ref<FreeExpeditionInfo> expedition = user->FreeExpeditionInfo;
-  const Ref<FreeExpeditionData> pace = MasterTable::Const()->FreeExpeditionData;
+  const Ref<FreeExpeditionData> pace = freeExpeditionData;
   const TimeSpan gathered = expedition->GetAccTime();
   const int hours = static_cast<int>(gathered.TotalHours());
   // The gathered time in its short form, then in whole hours, minutes and seconds.
@@ -238,7 +238,7 @@ bool ExpeditionMenu::HasExpedition() const { return user && user->FreeExpedition
 
 TimeSpan ExpeditionMenu::GetAccumulateTime() const {
   const TimeSpan gathered = Util::GetServerTime() - user->FreeExpeditionInfo->StartTime;
-  const TimeSpan cap = TimeSpan::FromMinutes(MasterTable::Const()->FreeExpeditionData->MaxRewardMinutes);
+  const TimeSpan cap = TimeSpan::FromMinutes(freeExpeditionData->MaxRewardMinutes);
   return gathered >= cap ? cap : gathered;
 }
 

@@ -24,6 +24,7 @@ class UserNameExpBar;
 class WinLose;
 class Widget;
 struct CardInfo;
+struct FreeExpeditionData;
 struct GeneralReward;
 struct MasterFreeExpeditionReward;
 struct MasterMonster;
@@ -157,6 +158,7 @@ class ExpeditionMenu : public GameModMenu {
   Handle<Node> scaleEffectTarget;        // [optional] the map token's focus, which pulses
   ExpeditionScene::Heroes createdChars;  // [no-reflect]
   List<Handle<ItemBox>> createdItems;
+  Ref<FreeExpeditionData> freeExpeditionData;  // the pace and bounds of the gathering, taken as the screen opens
   bool finished = false;
   float dropMoveTargetScale = 1;
   DateTime lastRewardUpdateTime;

@@ -111,15 +111,16 @@ void InvasionNormalBattleReady::OnGameStart() {
 
 void InvasionNormalBattleReady::SendBattle() {
   if (father) SendToFather(EPopupMsg::ShowBattleLoading, {true, user->Level, "Outpost", dungeon->ID});
-  const int selected = battleSettingSelector->battleSettingIndex;
-  Dict params{
-      {"DungeonID", idx}, {"MasterTableStamp", MasterTable::Instance().TimeStamp}, {"BattleSettingIndex", selected}};
+  const int selectedBSIdx = battleSettingSelector->battleSettingIndex;
+  Dict params{{"DungeonID", idx},
+              {"MasterTableStamp", MasterTable::Instance().TimeStamp},
+              {"BattleSettingIndex", selectedBSIdx}};
   const Ref<UserBase> lender = ModeEntry::NameHelper(*friendSelector, params);
   const Handle<InvasionNormalBattleReady> self = this;
   ModeBattle::Start(user, kMode, params, this,
-                    [self, lender, selected](const Ref<GameMaster>& engine, const Dict& reply) {
+                    [self, lender, selectedBSIdx](const Ref<GameMaster>& engine, const Dict& reply) {
                       if (self->battleSettingSelector->IsChanged())
-                        Preferences::SetInt(InvasionMenu::CachedIndexKey, selected);
+                        Preferences::SetInt(InvasionMenu::CachedIndexKey, selectedBSIdx);
                       self->lastSelectedFriend = lender;
                       self->friendSelector->OnBattleStart();
                       ModeEntry::OpenStarted(engine, reply, self);

@@ -361,8 +361,9 @@ void StoryDescPopup::OnOpen(const Ref<GameMaster>& master, const Handle<BattleBo
 
 void StoryDescPopup::Apply(const Ref<InGamePopupBox>& info) {
   data = info ? info.Cast<IGPB_Story>() : nullptr;
+  spd = data ? data->data : nullptr;
   InGamePopupView::Apply(info);
-  descLabel->SetText(data && data->data ? ClientUtil::GetLocalStr(data->data->Story) : "");
+  descLabel->SetText(spd ? ClientUtil::GetLocalStr(spd->Story) : "");
 }
 
 // Any answer closes the engine's box, which then closes this view.

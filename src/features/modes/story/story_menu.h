@@ -15,6 +15,7 @@ class SpriteAnimation;
 class StoryShopPage;
 struct CardInfo;
 struct IGPB_Story;
+struct StoryPopupData;
 struct MasterStoryDungeon;
 struct MasterStoryDungeonDungeon;
 struct UserInfo;
@@ -129,6 +130,7 @@ class StoryDescPopup : public InGamePopupView {
   Ref<GameMaster> gm;
   Handle<BattleBoard> gv;
   Ref<IGPB_Story> data;
+  Ref<StoryPopupData> spd;  // the box's page: its story's text key
 
   void OnOpen(const Ref<GameMaster>& master, const Handle<BattleBoard>& view, const Ref<InGamePopupBox>& info) override;
   void Apply(const Ref<InGamePopupBox>& info) override;
