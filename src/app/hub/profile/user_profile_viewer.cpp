@@ -183,8 +183,14 @@ void UserProfileViewer::UpdateUI() {
     starCountViewer->Apply(user->allCards.Sum([](const Ref<CardInfo>& card) { return card->Grade + 1; }),
                            user->allCards.Sum([](const Ref<CardInfo>& card) { return card->TrGrade + 1; }));
   }
-  for (Handle<ProfileInfoViewer> row : GetAllInChildren<ProfileInfoViewer>(Search::WithInactive)) {
-    if (row->type != ProfileInfoViewer::Type::None) row->Apply(user);
+  // The figure rows are gathered once they are there: the template is not one of them.
+  if (profileList.Empty()) {
+    profileList = GetAllInChildren<ProfileInfoViewer>(Search::WithInactive).Where([](const auto& row) {
+      return row->type != ProfileInfoViewer::Type::None;
+    });
+  }
+  for (const Handle<ProfileInfoViewer>& row : profileList) {
+    if (row) row->Apply(user);
   }
 }
 

@@ -105,4 +105,5 @@ class UserProfileViewer : public LocalizedComponent, public IPopupMsgListener {
  private:
   Ref<UserInfo> user;
   List<Handle<IPopup>> popups;
+  List<Handle<ProfileInfoViewer>> profileList;  // the figure rows under the panel
 };

@@ -85,7 +85,7 @@ void FriendFilter::Filtering() {
   if (mom) mom->OnFilterChanged();
 }
 
-List<Ref<UserBase>> FriendFilter::GetFriendList() const {
+List<Ref<UserBase>> FriendFilter::filteredFriendList() const {
   const auto hasAttribute = [this](const Ref<UserBase>& player) { return AttributeOf(player) == filterType; };
   const auto usedLately = [this](const Ref<UserBase>& player) {
     return user && user->dicLastFriendUsedTime.Contains(player->objectId);
@@ -344,7 +344,7 @@ void FriendSelector::UpdateFriendList() {
     selectedFriend = nullptr;
     SendToScreen(EPopupMsg::FriendSelectorCardSelected, {});
   }
-  const List<Ref<UserBase>> candidates = filter->GetFriendList();
+  const List<Ref<UserBase>> candidates = filter->filteredFriendList();
   List<Ref<UserBase>> entries{nullptr};  // the play-alone row
   // The candidates that are known are listed while more are awaited, so that no wait is without an end.
   entries.AddRange(candidates);

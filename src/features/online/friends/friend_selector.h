@@ -55,7 +55,7 @@ class FriendFilter : public Component {
   void FetchFriends();
   void Filtering();
   // Evaluated afresh at each reading, from the lists and the player's use of helpers at that moment.
-  List<Ref<UserBase>> GetFriendList() const;
+  List<Ref<UserBase>> filteredFriendList() const;
   int GetMyFriendCnt() const { return myFriendList.Count(); }
   int GetOtherFriendCnt() const { return otherFriendList.Count(); }
   void Remove(const std::string& fiObjectId);

@@ -301,7 +301,7 @@ void FriendMenu::Fetch() {
   });
 }
 
-List<Ref<UserFriendRelation>> FriendMenu::Relations() {
+List<Ref<UserFriendRelation>> FriendMenu::GetSortedfriendInfos() {
   if (friendSortIndex == -1) friendSortIndex = std::max(0, Preferences::GetInt(kSortPreference, 0));
   if (friendSortIndex < 0 || friendSortIndex > static_cast<int>(FriendSortEnum::StarCount)) friendSortIndex = 0;
   return SortedFriends(user->FriendInfos, static_cast<FriendSortEnum>(friendSortIndex))
@@ -321,7 +321,7 @@ void FriendMenu::OnCreate() {
 
 void FriendMenu::Apply(const Ref<UserInfo>& player) {
   user = player;
-  friendList->Apply(Relations());
+  friendList->Apply(GetSortedfriendInfos());
   myInfo->Apply(player);
   // The hub answers at once with the place of each ranked friend among the season's leaders it holds.
   const Ref<PvPSeasonInfo> season = PvPPage::GetCurPvPSeason();
@@ -366,7 +366,7 @@ void FriendMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<
 void FriendMenu::SetSortFriendIndex(int num) {
   if (num == friendSortIndex) return;
   friendSortIndex = num;
-  friendList->Apply(Relations());
+  friendList->Apply(GetSortedfriendInfos());
 }
 
 void FriendMenu::OnDisable() {

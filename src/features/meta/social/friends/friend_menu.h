@@ -160,7 +160,7 @@ class FriendMenu : public SocialMenuPage {
   void OnCreate() override;
 
  private:
-  List<Ref<UserFriendRelation>> Relations();
+  List<Ref<UserFriendRelation>> GetSortedfriendInfos();
   void HideContext();
   void ShowFriendCount();
   int NextFriendSlotPrice() const;

@@ -374,10 +374,10 @@ void MailBoxMenu::OnAcpt(const std::string& mailId, const Handle<Button>& button
 
 void MailBoxMenu::DeleteAllFriendRequests() {
   ShowYesNoPopupBox(GetLocalStr("Desc_Delete_All_Friend_Request"), father,
-                    BindWeak([this] { DeleteAllRequestsNow(); }));
+                    BindWeak([this] { _deleteAllFriendRequests(); }));
 }
 
-void MailBoxMenu::DeleteAllRequestsNow() {
+void MailBoxMenu::_deleteAllFriendRequests() {
   const List<std::string> ids =
       user->mails.Where([](const Ref<UserMail>& mail) { return mail->Type == "FriendRequest"; })
           .Select(&UserMail::objectId);

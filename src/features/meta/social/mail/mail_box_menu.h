@@ -115,7 +115,7 @@ class MailBoxMenu : public SocialMenuPage {
   void OnDisable() override;
 
  private:
-  void DeleteAllRequestsNow();
+  void _deleteAllFriendRequests();
   bool fetching = false;
   Handle<UserProfilePopup> curProfilePop;  // the sender's profile, while open
   std::shared_ptr<Map<std::string, Ref<struct UserProfileCache>>> userProfileInfos =

@@ -95,7 +95,7 @@ void RewardSelectBoxPopup::Init(const Ref<UserInfo>& player, const Ref<UserMail>
   }
   allItemUIList->Apply(itemDataList);
   selectedItemUIList->Apply(List<Ref<BoxItemData>>::Filled(masterBox->RewardSelectCount, nullptr));
-  for (const List<Handle<UIListItemRewardSelectBox>>& rows : {Rows(), Slots()}) {
+  for (const List<Handle<UIListItemRewardSelectBox>>& rows : {allItemList(), selectedItemList()}) {
     for (const Handle<UIListItemRewardSelectBox>& row : rows) {
       row->onClickAction = BindWeak(&RewardSelectBoxPopup::OnClickBoxItem);
     }
@@ -104,7 +104,7 @@ void RewardSelectBoxPopup::Init(const Ref<UserInfo>& player, const Ref<UserMail>
   AfterFrames(1, [this] {
     if (allItemScrollView) allItemScrollView->ResetPosition();
     selectedScrollView->ResetPosition();
-    const List<Handle<UIListItemRewardSelectBox>> slots = Slots();
+    const List<Handle<UIListItemRewardSelectBox>> slots = selectedItemList();
     float cell = 0;
     if (slots.Count() > 1) {
       cell = std::abs(selectedScrollView->ScrollToCenter(slots[1]).x - selectedScrollView->ScrollToCenter(slots[0]).x);
@@ -121,16 +121,16 @@ float RewardSelectBoxPopup::GetSpringPos(float current, float placeX, float limi
   return std::clamp(near, -std::abs(limit), std::abs(limit));
 }
 
-List<Handle<UIListItemRewardSelectBox>> RewardSelectBoxPopup::Rows() const {
+List<Handle<UIListItemRewardSelectBox>> RewardSelectBoxPopup::allItemList() const {
   return allItemUIList->GetAllItems<UIListItemRewardSelectBox>();
 }
 
-List<Handle<UIListItemRewardSelectBox>> RewardSelectBoxPopup::Slots() const {
+List<Handle<UIListItemRewardSelectBox>> RewardSelectBoxPopup::selectedItemList() const {
   return selectedItemUIList->GetAllItems<UIListItemRewardSelectBox>();
 }
 
 int RewardSelectBoxPopup::SelectedCount() const {
-  return Slots().Count([](const Handle<UIListItemRewardSelectBox>& slot) { return slot->data != nullptr; });
+  return selectedItemList().Count([](const Handle<UIListItemRewardSelectBox>& slot) { return slot->data != nullptr; });
 }
 
 void RewardSelectBoxPopup::SetClaimBtnLabel(int selected) {
@@ -138,13 +138,13 @@ void RewardSelectBoxPopup::SetClaimBtnLabel(int selected) {
 }
 
 void RewardSelectBoxPopup::OnClickBoxItem(const Handle<UIListItemRewardSelectBox>& item) {
-  if (Slots().Contains(item)) return UnSelectItem(item);
+  if (selectedItemList().Contains(item)) return UnSelectItem(item);
   SelectItem(item);
 }
 
 void RewardSelectBoxPopup::SelectItem(const Handle<UIListItemRewardSelectBox>& row) {
   const Handle<UIListItemRewardSelectBox> free =
-      Slots().Find([](const Handle<UIListItemRewardSelectBox>& slot) { return slot->data == nullptr; });
+      selectedItemList().Find([](const Handle<UIListItemRewardSelectBox>& slot) { return slot->data == nullptr; });
   if (!free) return Toast(GetLocalStr("Toast_Already_Selected_All"));
   row->data->selectedCount += 1;
   free->Apply(row->data);
@@ -158,8 +158,8 @@ void RewardSelectBoxPopup::SelectItem(const Handle<UIListItemRewardSelectBox>& r
 
 // An emptied place in the middle is the next to be filled.
 void RewardSelectBoxPopup::UnSelectItem(const Handle<UIListItemRewardSelectBox>& slot) {
-  const Handle<UIListItemRewardSelectBox> row =
-      Rows().Find([&](const Handle<UIListItemRewardSelectBox>& candidate) { return candidate->data == slot->data; });
+  const Handle<UIListItemRewardSelectBox> row = allItemList().Find(
+      [&](const Handle<UIListItemRewardSelectBox>& candidate) { return candidate->data == slot->data; });
   if (!row) return;
   row->data->selectedCount -= 1;
   row->SetSelectCount(row->data->selectedCount);
@@ -173,7 +173,7 @@ void RewardSelectBoxPopup::OnChangeSelectInfo() {
   const bool full = selected == masterBox->RewardSelectCount;
   SetClaimBtnLabel(selected);
   claimButton->SetInteractable(full);
-  for (const Handle<UIListItemRewardSelectBox>& row : Rows()) {
+  for (const Handle<UIListItemRewardSelectBox>& row : allItemList()) {
     if (!row->data) continue;
     const bool unchosen = row->data->selectedCount < 1;
     row->SetBoxState(full && unchosen ? UIListItemRewardSelectBox::BoxState::Disable
@@ -183,7 +183,7 @@ void RewardSelectBoxPopup::OnChangeSelectInfo() {
 
 void RewardSelectBoxPopup::ReqClaimSelectRewards() {
   const List<Ref<GeneralReward>> chosen =
-      Slots()
+      selectedItemList()
           .Where([](const Handle<UIListItemRewardSelectBox>& slot) { return slot->data != nullptr; })
           .Select([](const Handle<UIListItemRewardSelectBox>& slot) { return slot->data->reward; });
   if (chosen.Count() < masterBox->RewardSelectCount) return;
@@ -194,7 +194,8 @@ void RewardSelectBoxPopup::ReqClaimSelectRewards() {
 
 void RewardSelectBoxPopup::ClaimSelectRewards() {
   if (SelectedCount() != masterBox->RewardSelectCount) return;
-  const List<int> choice = Slots().Select([](const Handle<UIListItemRewardSelectBox>& slot) { return slot->data->ID; });
+  const List<int> choice =
+      selectedItemList().Select([](const Handle<UIListItemRewardSelectBox>& slot) { return slot->data->ID; });
   SendToFather(WaitBoxOn);
   user->CallCloudFunction(
       "ClaimRewardSelectBox", {{"BoxID", masterBox->ID}, {"MailID", mail->objectId}, {"SelectList", choice}},

@@ -75,7 +75,7 @@ class RewardSelectBoxPopup : public ScenePopupController {
   static float GetSpringPos(float current, float placeX, float limit);
 
  private:
-  List<Handle<UIListItemRewardSelectBox>> Rows() const;
-  List<Handle<UIListItemRewardSelectBox>> Slots() const;
+  List<Handle<UIListItemRewardSelectBox>> allItemList() const;
+  List<Handle<UIListItemRewardSelectBox>> selectedItemList() const;
   int SelectedCount() const;
 };
