@@ -78,6 +78,7 @@ class MonsterDungeonListItem : public Component {
   Handle<Sprite> eventBG;  // [optional]
   Handle<Label> eventLB;   // [optional]
   Ref<MasterMonsterDungeon> info;
+  int maxSize = 0;                         // kept by the row; nothing reads it
   Handle<class MonsterDungeonList> owner;  // [optional] hears the row's button
 
   void Init(const Ref<MasterMonsterDungeon>& lair);
@@ -120,6 +121,9 @@ class MonsterDungeonList : public GameModMenu {
 };
 
 // The map's way to the monster dungeons, with the boss of one of them standing on it and the time its window has left.
+// The tier of the boss card that a monster dungeon's token stands for, as its layout gives it.
+enum class MonCardTire { Normal, Rare, Hero, Legend };
+
 class MonsterDungeonToken : public GameContentToken {
  public:
   Handle<Node> monsterRoot;           // [optional] carries the boss
@@ -127,6 +131,7 @@ class MonsterDungeonToken : public GameContentToken {
   Handle<Widget> buttonWidget;        // [optional] as tall as the boss stands
   Handle<SpriteAnimation> spriteAni;  // [optional] the boss, made by the refresh while the token shows
   bool showShadow = true;
+  MonCardTire monCardTier = MonCardTire::Normal;  // set by the layout; nothing reads it
   int monDunID = 0;
 
   void UpdateUserData(const Ref<UserInfo>& user) override;

@@ -6,6 +6,7 @@
 class Label;
 class PopupController;
 class ScrollView;
+class Tweener;
 class UIList;
 struct FiddleRankInfo;
 struct FiddleRankUserInfo;
@@ -55,6 +56,7 @@ class RankMenu : public GameModMenu {
   Handle<Node> arrowBtns;
   Handle<Node> arrowLeft;
   Handle<Node> arrowRight;
+  Handle<Tweener> titleTween;  // [optional] a tween of the title, which nothing starts
   Ref<AudioClip> soundMovePage;
   std::string bgmRankClipName;  // the menu's music; none keeps what plays
   std::string bgmOriginClipName;

@@ -39,27 +39,27 @@ int64_t NumberOf(const Value& value) { return value.IsNone() ? 0 : Text::TryPars
 }  // namespace
 
 void RankResult::Init(const Ref<GameMaster>& engine, const Ref<UserInfo>& player) {
-  master = engine;
-  user = player;
+  _master = engine;
+  _user = player;
   for (const Handle<Node>& part : {btns, winObj, rankPartObj, rewardPartObj}) part->SetActive(false);
   myRank->SetActive(false);
-  myRank->user = user;
-  rankInfoTemplate->user = user;
+  myRank->user = _user;
+  rankInfoTemplate->user = _user;
   SendBattleEnd();
 }
 
 void RankResult::SendBattleEnd() {
-  const BattleSnapShot& end = *master->battleStatus;
+  const BattleSnapShot& end = *_master->battleStatus;
   Dict params{{"Win", end.Clear},
               {"Quit", !end.Clear},
               {"UserActions", Util::SerializeJson(end.userActions)},
               {"MasterTableStamp", MasterTable::Instance().TimeStamp},
               {"GMVersion", GameMaster::GMVersion},
-              {"PlayTime", master->playTime},
-              {"ClientLastStatus", Util::SerializeJson(Util::GetLastStatus(master->battleStatus))}};
+              {"PlayTime", _master->playTime},
+              {"ClientLastStatus", Util::SerializeJson(Util::GetLastStatus(_master->battleStatus))}};
   SendToFather(EPopupMsg::WaitBoxOn, {});
   const Handle<RankResult> self = this;
-  user->CallCloudFunction(
+  _user->CallCloudFunction(
       end.Mod + "End", params,
       [self](const CloudResult& result) {
         if (!self) return AppServices::Get().WaitBoxOff();
@@ -80,7 +80,7 @@ void RankResult::SendBattleEnd() {
               if (self) self->SendBattleEnd();
             });
       },
-      ModeBattle::EndCallId(*master));
+      ModeBattle::EndCallId(*_master));
 }
 
 std::string RankResult::RangeText(const MasterRank& event, int rank) {
@@ -96,9 +96,9 @@ std::string RankResult::RangeText(const MasterRank& event, int rank) {
 
 Routine RankResult::OnBattleEndComplete(Dict reply) {
   const auto rewards = New<RewardData>();
-  rewards->Apply(reply, user);
+  rewards->Apply(reply, _user);
   co_await ShowResultAll(reply);
-  SendToFather(EPopupMsg::NewUserInfoReceived, {user});
+  SendToFather(EPopupMsg::NewUserInfoReceived, {_user});
 }
 
 Routine RankResult::ShowResultAll(Dict reply) {
@@ -141,7 +141,7 @@ Routine RankResult::DealRanks() {
   ReRankByScore(rankInfo->Ranks, rankInfo->StartRank);
   rankInfo->MyRank->Rank = rankInfo->Rank;
   myRank->Apply(rankInfo->MyRank);
-  rankList->Apply(rankInfo->Ranks, user, this);
+  rankList->Apply(rankInfo->Ranks, _user, this);
   const List<Handle<UIListItemBase>> rows =
       rankList->GetNode()->GetAllInChildren<UIListItemBase>(Search::WithInactive).Where([&](const auto& row) {
         return row != rankInfoTemplate && row->GetIndex() < rankInfo->Ranks.Count();
@@ -166,22 +166,22 @@ Routine RankResult::DealRanks() {
       ++moves;
     }
     const Handle<UIListItemRank> row = rows[index].As<UIListItemRank>();
-    if (row && row->GetUserObjectId() == user->objectId) mark = index - 3;
+    if (row && row->GetUserObjectId() == _user->objectId) mark = index - 3;
   }
 }
 
 // The cash that the player's place pays, and the places that pay it.
 void RankResult::ShowReward(int rankID) {
-  masterRank = MasterTable::Instance().MasterRank.GetOr(rankID);
-  if (masterRank) {
-    if (const Ref<RankReward> bracket = masterRank->GetRewardInfo(rankInfo->Rank)) {
+  _masterRank = MasterTable::Instance().MasterRank.GetOr(rankID);
+  if (_masterRank) {
+    if (const Ref<RankReward> bracket = _masterRank->GetRewardInfo(rankInfo->Rank)) {
       for (const Ref<GeneralReward>& reward : bracket->Reward) {
         if (reward->RewardType != "Cash") continue;
         rewardType->SetSprite("Cash");
         rewardValue->SetText(ToText(reward->RewardValue));
       }
     }
-    rewardRankRange->SetText(RangeText(*masterRank, rankInfo->Rank));
+    rewardRankRange->SetText(RangeText(*_masterRank, rankInfo->Rank));
   }
 }
 

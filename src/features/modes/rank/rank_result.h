@@ -29,9 +29,9 @@ class RankResult : public ScenePopupController {
   Handle<UIListItemMyRank> myRank;
   Handle<ScrollView> scrollView;
 
-  Ref<GameMaster> master;
-  Ref<UserInfo> user;
-  Ref<MasterRank> masterRank;
+  Ref<GameMaster> _master;
+  Ref<UserInfo> _user;
+  Ref<MasterRank> _masterRank;
   Ref<FiddleRankInfo> rankInfo;
 
   void Init(const Ref<GameMaster>& engine, const Ref<UserInfo>& player);
