@@ -213,6 +213,7 @@ class GuildBattle : public ScenePopupController {
   void TileMapOnOnChange(int index);
   void TileInfoFollows(const Ref<Tile>& value);
   void StartDuelWhenReady();
+  void UpdateActionCount(const Ref<GuildPlayerState>& player);  // the actions left, on their label
   void UpdateHud();
   // The bars over the map: the guilds and their scores, the latest duels, the player's contribution, the artifacts
   // held and left, and the boss to come.

@@ -186,6 +186,17 @@ void GuildBattle::StartDuelWhenReady() {
                                   this);
 }
 
+void GuildBattle::UpdateActionCount(const Ref<GuildPlayerState>& player) {
+  // Over the result the actions are left as they were.
+  if (resultShown || !player) return;
+  const Ref<GuildBattleState> battle = State();
+  const int count = ActionCount(*battle, *player, Util::GetServerTime());
+  const std::string shown = count == kGuestActionCount ? "-" : Format("{0}/{1}", count, battle->maxActionCount);
+  userActionCount->SetText(shown);
+  if (shown != shownActions && tileInfoPopup->IsActive()) tileInfoPopup->UpdateBtn();
+  shownActions = shown;
+}
+
 void GuildBattle::UpdateHud() {
   const Ref<GuildBattleState> battle = State();
   const Ref<GuildPlayerState> me = Me();
@@ -196,14 +207,7 @@ void GuildBattle::UpdateHud() {
   loginMemberNum->SetText(ToText(members.count));
   loginMembers->SetDesc(members.tooltip);
   if (!me || isPreview) return;
-  // Over the result the actions are left as they were.
-  if (!resultShown) {
-    const int count = ActionCount(*battle, *me, now);
-    const std::string shown = count == kGuestActionCount ? "-" : Format("{0}/{1}", count, battle->maxActionCount);
-    userActionCount->SetText(shown);
-    if (shown != shownActions && tileInfoPopup->IsActive()) tileInfoPopup->UpdateBtn();
-    shownActions = shown;
-  }
+  UpdateActionCount(me);
   const int period = std::max(1, battle->recoverActionCountSec);
   const bool regenerating = !me->IsGuest && !resultShown && now < RegenEnd(*battle);
   const int since = static_cast<int>((now - ParseDate(battle->StartDate)).TotalSeconds());

@@ -145,22 +145,24 @@ void GuildBattleTileInfoPopup::ReqForceSecureTile() {
   const Ref<GuildBattleState> battle = listener->State();
   ClientUtil::ShowYesNoPopupBox(
       Format(ClientUtil::GetLocalStr("PopDesc_Force_Secure_Tile"), battle->ForceSecureTileActionCount), listener,
-      BindWeak([this] {
-        const Ref<GuildPlayerState> player = listener->Me();
-        if (!player || !GetNode()->IsActiveInScene()) return;
-        const Ref<GuildBattleState> now = listener->State();
-        if (!now->WinnerGuild.empty()) return listener->Toast(ClientUtil::GetLocalStr("Already_GulidBattle_Finished"));
-        const bool takeable = tile->status == "idle" && !tile->owner.empty() && tile->owner != now->guildId &&
-                              GuildBattleRules::IsAlive(*player, Util::GetServerTime());
-        if (takeable &&
-            GuildBattleRules::ActionCount(*now, *player, Util::GetServerTime()) >= now->ForceSecureTileActionCount) {
-          for (const Handle<Button>& button : {enterBtn, pvpBtn, forceSecureBtn}) button->SetInteractable(false);
-          return listener->ForceSecure(tile);
-        }
-        if (takeable) listener->Toast(ClientUtil::GetLocalStr("SHORTAGE_ACTIONCOUNT"));
-        UpdateUI();
-        UpdateBtn();
-      }));
+      BindWeak([this] { _ReqForceSecureTile(); }));
+}
+
+void GuildBattleTileInfoPopup::_ReqForceSecureTile() {
+  const Ref<GuildPlayerState> player = listener->Me();
+  if (!player || !GetNode()->IsActiveInScene()) return;
+  const Ref<GuildBattleState> now = listener->State();
+  if (!now->WinnerGuild.empty()) return listener->Toast(ClientUtil::GetLocalStr("Already_GulidBattle_Finished"));
+  const bool takeable = tile->status == "idle" && !tile->owner.empty() && tile->owner != now->guildId &&
+                        GuildBattleRules::IsAlive(*player, Util::GetServerTime());
+  if (takeable &&
+      GuildBattleRules::ActionCount(*now, *player, Util::GetServerTime()) >= now->ForceSecureTileActionCount) {
+    for (const Handle<Button>& button : {enterBtn, pvpBtn, forceSecureBtn}) button->SetInteractable(false);
+    return listener->ForceSecure(tile);
+  }
+  if (takeable) listener->Toast(ClientUtil::GetLocalStr("SHORTAGE_ACTIONCOUNT"));
+  UpdateUI();
+  UpdateBtn();
 }
 
 // Watches the duel on the tile from its own room, as one more spectator.

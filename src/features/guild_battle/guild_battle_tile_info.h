@@ -43,10 +43,14 @@ class GuildBattleTileInfoPopup : public Component {
   void Apply(const Ref<Tile>& shown);
   void TileInfoUpdated(const Ref<Tile>& changed);
   std::string GetTileDataID() const;
+  void ClearTileData() { tile = {}; }  // forgets the tile shown
   void UpdateUI();
   void UpdateBtn();
   void ReqTileBattle();       // onClick of enterBtn and pvpBtn
   void ReqForceSecureTile();  // onClick of forceSecureBtn
   void ObserveTile();         // onClick of watchPVEBtn
   void ObservePvPTile();      // onClick of showPlayBtn
+
+ private:
+  void _ReqForceSecureTile();  // the player said yes: the room is asked to take the tile
 };
