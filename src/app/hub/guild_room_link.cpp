@@ -25,19 +25,19 @@ Handle<MainMenu> Hub() { return MainMenu::Instance; }
 
 }  // namespace
 
-bool LiveHubRooms::IsGuildRoomJoined() { return bool(guildRoom_); }
+bool LiveHubRooms::IsGuildRoomJoined() { return bool(guildRoom); }
 
 Dict LiveHubRooms::GuildOnlineMembers() {
   Dict online;
-  if (!guildRoom_) return online;
-  for (const auto& [id, member] : guildRoom_->State<GuildRoomState>()->onlineMembers) online.Set(id, Value(id));
+  if (!guildRoom) return online;
+  for (const auto& [id, member] : guildRoom->State<GuildRoomState>()->onlineMembers) online.Set(id, Value(id));
   return online;
 }
 
 bool LiveHubRooms::IsOwnGuildRoom() const {
   const Handle<MainMenu> hub = Hub();
-  return guildRoom_ && hub && hub->user && hub->user->GuildInfo &&
-         hub->user->GuildInfo->objectId == guildRoom_->State<GuildRoomState>()->guildId;
+  return guildRoom && hub && hub->user && hub->user->GuildInfo &&
+         hub->user->GuildInfo->objectId == guildRoom->State<GuildRoomState>()->guildId;
 }
 
 void LiveHubRooms::ConnectToGuildRoom(const Ref<UserInfo>& user) {
@@ -57,41 +57,41 @@ void LiveHubRooms::JoinGuildLobby(const Ref<UserInfo>& user, const std::string& 
   }
   Log::Info("GuildLobby " + address);
   LeaveGuildLobbyRoom();  // a lobby joined or being joined before is of no more use
-  guildLobbyClient_ = New<RoomClient>(ClientUtil::GetEndPoint(address, scheme));
+  guildLobbyClient = New<RoomClient>(ClientUtil::GetEndPoint(address, scheme));
   const Dict options{{"guildId", user->GuildInfo->objectId}, {"objectId", user->objectId}, {"ticket", ticket}};
   const Weak<LiveHubRooms> self = this;
   // The lobby's handlers outlive this call: they hold the player weakly, as the hub holds the player.
   const Weak<UserInfo> player = user;
-  guildLobbyClient_->Join("GuildLobby", options, New<GuildLobbyState>(),
-                          [self, player, scheme, ticket](const Ref<JoinedRoom>& lobby, const RoomError& error) {
-                            const Ref<LiveHubRooms> rooms = self.Lock();
-                            const Handle<MainMenu> hub = Hub();
-                            if (!rooms || !hub) return;
-                            if (!lobby) {
-                              hub->SetGuildRoomConnectionState(ChatRoomConnection::Failed);
-                              return Log::Error(error.message);
-                            }
-                            rooms->OnConnectedGuildLobbyRoom(player, lobby, scheme, ticket);
-                            // The lobby answers with the room's address, and is left as the room is joined.
-                            const Weak<JoinedRoom> asked = lobby;
-                            lobby->Ask("Ready", {}, [self, asked] {
-                              const Ref<LiveHubRooms> owner = self.Lock();
-                              return !owner || owner->guildLobbyRoom_ != asked.Lock();
-                            });
-                          });
+  guildLobbyClient->Join("GuildLobby", options, New<GuildLobbyState>(),
+                         [self, player, scheme, ticket](const Ref<JoinedRoom>& lobby, const RoomError& error) {
+                           const Ref<LiveHubRooms> rooms = self.Lock();
+                           const Handle<MainMenu> hub = Hub();
+                           if (!rooms || !hub) return;
+                           if (!lobby) {
+                             hub->SetGuildRoomConnectionState(ChatRoomConnection::Failed);
+                             return Log::Error(error.message);
+                           }
+                           rooms->OnConnectedGuildLobbyRoom(player, lobby, scheme, ticket);
+                           // The lobby answers with the room's address, and is left as the room is joined.
+                           const Weak<JoinedRoom> asked = lobby;
+                           lobby->Ask("Ready", {}, [self, asked] {
+                             const Ref<LiveHubRooms> owner = self.Lock();
+                             return !owner || owner->guildLobbyRoom != asked.Lock();
+                           });
+                         });
 }
 
 // The lobby only says where the guild's room is: the room is joined, and the lobby left.
 void LiveHubRooms::OnConnectedGuildLobbyRoom(const Weak<UserInfo>& player, const Ref<JoinedRoom>& lobby,
                                              const std::string& scheme, const std::string& ticket) {
-  guildLobbyRoom_ = lobby;
+  guildLobbyRoom = lobby;
   const Weak<LiveHubRooms> self = this;
   lobby->OnMessage("RoomInfo", [self, player, scheme, ticket](const Value& body) {
     const Ref<LiveHubRooms> rooms = self.Lock();
     const Ref<UserInfo> user = player.Lock();
-    if (!rooms || !rooms->guildLobbyRoom_ || !user) return;
+    if (!rooms || !rooms->guildLobbyRoom || !user) return;
     const Ref<GuildRoomInfo> info = Util::RecordFrom<GuildRoomInfo>(body);
-    rooms->guildLobbyRoom_->Send("Bye");
+    rooms->guildLobbyRoom->Send("Bye");
     rooms->JoinGuildRoom(user, info->address, scheme, info->roomId, ticket);
     rooms->LeaveGuildLobbyRoom();
   });
@@ -110,29 +110,29 @@ void LiveHubRooms::OnGuildRoomError(int code, const std::string& message) { Log:
 void LiveHubRooms::JoinGuildRoom(const Ref<UserInfo>& user, const std::string& address, const std::string& scheme,
                                  const std::string& roomId, const std::string& ticket) {
   Log::Info("GuildRoom " + address + " " + roomId);
-  guildClient_ = New<RoomClient>(ClientUtil::GetEndPoint(address, scheme));
+  guildClient = New<RoomClient>(ClientUtil::GetEndPoint(address, scheme));
   const Dict options{{"gameUserObjId", user->objectId},
                      {"objectId", user->objectId},
                      {"ticket", ticket},
                      {"MSUrl", GameServerClient::Instance().serverURL}};
   const Weak<LiveHubRooms> self = this;
-  guildClient_->JoinById(roomId, options, New<GuildRoomState>(),
-                         [self](const Ref<JoinedRoom>& room, const RoomError& error) {
-                           const Ref<LiveHubRooms> rooms = self.Lock();
-                           const Handle<MainMenu> hub = Hub();
-                           if (!rooms || !hub) return;
-                           if (!room) {
-                             hub->SetGuildRoomConnectionState(ChatRoomConnection::Failed);
-                             return Log::Error(error.message);
-                           }
-                           rooms->OnConnectedGuildRoom(room);
-                         });
+  guildClient->JoinById(roomId, options, New<GuildRoomState>(),
+                        [self](const Ref<JoinedRoom>& room, const RoomError& error) {
+                          const Ref<LiveHubRooms> rooms = self.Lock();
+                          const Handle<MainMenu> hub = Hub();
+                          if (!rooms || !hub) return;
+                          if (!room) {
+                            hub->SetGuildRoomConnectionState(ChatRoomConnection::Failed);
+                            return Log::Error(error.message);
+                          }
+                          rooms->OnConnectedGuildRoom(room);
+                        });
 }
 
 void LiveHubRooms::OnConnectedGuildRoom(const Ref<JoinedRoom>& room) {
   const Handle<MainMenu> hub = Hub();
   if (!hub) return;
-  guildRoom_ = room;
+  guildRoom = room;
   const Weak<LiveHubRooms> self = this;
   // The panels hear of the members online as a map of their ids.
   room->Sync().onFieldChanges = [self](const List<std::pair<std::string, Value>>& fields) {
@@ -186,31 +186,31 @@ void LiveHubRooms::OnGuildLog(const Ref<ChatInfo>& log) {
 
 void LiveHubRooms::OnGuildLogs(const List<Ref<ChatInfo>>& oldestFirst) {
   const Handle<MainMenu> hub = Hub();
-  if (!hub || !guildRoom_) return;
+  if (!hub || !guildRoom) return;
   List<Ref<ChatInfo>> newestFirst = oldestFirst;
   newestFirst.Reverse();
   hub->OnGuildLogs(newestFirst, IsOwnGuildRoom());
 }
 
 void LiveHubRooms::ReconnectGuildRoom(const std::string& roomId, const std::string& sessionId) {
-  ReconnectRoom("GuildRoom", guildClient_, New<GuildRoomState>(), &LiveHubRooms::guildRoom_,
+  ReconnectRoom("GuildRoom", guildClient, New<GuildRoomState>(), &LiveHubRooms::guildRoom,
                 &LiveHubRooms::OnConnectedGuildRoom, &LiveHubRooms::ConnectToGuildRoom, roomId, sessionId);
 }
 
 void LiveHubRooms::LeaveGuildLobbyRoom() {
-  LeaveQuietly(guildLobbyRoom_);
-  guildLobbyClient_ = nullptr;
+  LeaveQuietly(guildLobbyRoom);
+  guildLobbyClient = nullptr;
 }
 
 void LiveHubRooms::LeaveGuildRoom() {
-  if (LeaveQuietly(guildRoom_)) {
+  if (LeaveQuietly(guildRoom)) {
     const Handle<MainMenu> hub = Hub();
     if (hub && hub->guildRoomCallback && hub->guildRoomCallback->onChangeConnectionState)
       hub->guildRoomCallback->onChangeConnectionState(ChatRoomConnection::Failed);
   }
-  guildClient_ = nullptr;
+  guildClient = nullptr;
 }
 
 void LiveHubRooms::SendToGuildRoom(const std::string& type, const Value& body) {
-  if (guildRoom_) guildRoom_->Send(type, body);
+  if (guildRoom) guildRoom->Send(type, body);
 }

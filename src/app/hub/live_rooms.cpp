@@ -57,12 +57,12 @@ LiveHubRooms::LiveHubRooms() = default;
 LiveHubRooms::~LiveHubRooms() { LeaveAll(); }
 
 void LiveHubRooms::LeaveAll() {
-  for (Ref<JoinedRoom>* held : {&LobbyConnection::lobbyRoom, &chatRoom_, &guildLobbyRoom_, &guildRoom_})
+  for (Ref<JoinedRoom>* held : {&LobbyConnection::lobbyRoom, &chatRoom, &guildLobbyRoom, &guildRoom})
     LeaveQuietly(*held);
   LobbyConnection::lobbyClient = nullptr;
-  chatClient_ = nullptr;
-  guildLobbyClient_ = nullptr;
-  guildClient_ = nullptr;
+  chatClient = nullptr;
+  guildLobbyClient = nullptr;
+  guildClient = nullptr;
 }
 
 bool LiveHubRooms::LeaveQuietly(Ref<JoinedRoom>& held) {
@@ -124,7 +124,7 @@ void LiveHubRooms::SendToLobby(const std::string& message) {
 void LiveHubRooms::JoinLobby(const std::string& roomName, int battleSettingIndex, const Dict& options) {
   const Handle<MainMenu> hub = Hub();
   if (!hub || !hub->user) return;
-  lobbyRoomName_ = roomName;
+  lobbyRoomName = roomName;
   lobbyOptions_ = options;
   battleSettingIndex_ = battleSettingIndex;
   hub->WaitBoxOn();
@@ -168,7 +168,7 @@ void LiveHubRooms::JoinLobbyRoom(const std::string& ticket) {
   options.Set("settingIndex", battleSettingIndex_);  // the lobby deals the seed of this deck
   const Weak<LiveHubRooms> self = this;
   LobbyConnection::lobbyClient->JoinOrCreate(
-      lobbyRoomName_, options, New<LobbyRoomState>(), [self](const Ref<JoinedRoom>& room, const RoomError& error) {
+      lobbyRoomName, options, New<LobbyRoomState>(), [self](const Ref<JoinedRoom>& room, const RoomError& error) {
         const Ref<LiveHubRooms> rooms = self.Lock();
         const Handle<MainMenu> hub = Hub();
         if (!rooms || !hub) return;
@@ -208,7 +208,7 @@ void LiveHubRooms::OnBooking(const std::string& seconds) {
   const Handle<MainMenu> hub = Hub();
   if (!hub) return;
   const int wait = std::max(0, std::atoi(seconds.c_str()));
-  const bool arena = lobbyRoomName_ == kArenaLobby;
+  const bool arena = lobbyRoomName == kArenaLobby;
   const Handle<Node> button = arena ? hub->pvpArenaBtn : hub->pvpBtn;
   const std::string mode = arena ? "PvPArena" : "PvP";
   ClientUtil::LoadScene<PvPMatchedPopup>(
@@ -231,7 +231,7 @@ void LiveHubRooms::OnRoomInfo(const Value& body) {
   const std::string& endPoint = LobbyConnection::lobbyClient->EndPoint();
   info->scheme = endPoint.substr(0, endPoint.find("://"));
   if (Preferences::HasKey("ShowAdForPvP")) Preferences::DeleteKey("ShowAdForPvP");
-  const std::string room = lobbyRoomName_;
+  const std::string room = lobbyRoomName;
   const int deck = battleSettingIndex_;
   const Weak<LiveHubRooms> self = this;
   ClientUtil::LoadScene<PvPScene>(
@@ -298,7 +298,7 @@ void LiveHubRooms::LeaveLobbyRoom(const Ref<IPopupMsgListener>& listener) {
 
 // ---- The chat ----
 
-bool LiveHubRooms::IsChatRoomJoined() { return bool(chatRoom_); }
+bool LiveHubRooms::IsChatRoomJoined() { return bool(chatRoom); }
 
 std::string LiveHubRooms::ChatChannel() const {
   return Preferences::GetString("CHAT_CHANNEL", Localization::Language());
@@ -321,38 +321,38 @@ void LiveHubRooms::JoinChatRoom(const Ref<UserInfo>& user, const std::string& ad
         channel == "ChineseSimplified" && channels.Contains("ChineseTraditional") ? "ChineseTraditional" : "English";
   }
   if (!channels.Contains(channel)) return Log::Error("Not exist channel : " + channel);
-  chatClient_ = New<RoomClient>(ClientUtil::GetEndPoint(address, scheme));
+  chatClient = New<RoomClient>(ClientUtil::GetEndPoint(address, scheme));
   const Dict options{{"channel", channel},
                      {"gameUserObjId", user->objectId},
                      {"objectId", user->objectId},
                      {"ticket", ticket},
                      {"MSUrl", GameServerClient::Instance().serverURL}};
   const Weak<LiveHubRooms> self = this;
-  chatClient_->Join("ChatRoom", options, New<ChatRoomState>(),
-                    [self, channel](const Ref<JoinedRoom>& room, const RoomError& error) {
-                      const Ref<LiveHubRooms> rooms = self.Lock();
-                      const Handle<MainMenu> hub = Hub();
-                      if (!rooms || !hub) return;
-                      if (!room) {
-                        hub->SetChatRoomConnectionState(ChatRoomConnection::Failed);
-                        return Log::Error(error.message);
-                      }
-                      Preferences::SetString("CHAT_CHANNEL", channel);
-                      rooms->chatRoomInfoHeard_ = false;
-                      rooms->OnConnectedChatRoom(room);
-                      // The channel's recent lines follow the join's answer.
-                      const Weak<JoinedRoom> joined = room;
-                      room->Await([self, joined] {
-                        const Ref<LiveHubRooms> owner = self.Lock();
-                        return !owner || owner->chatRoom_ != joined.Lock() || owner->chatRoomInfoHeard_;
-                      });
-                    });
+  chatClient->Join("ChatRoom", options, New<ChatRoomState>(),
+                   [self, channel](const Ref<JoinedRoom>& room, const RoomError& error) {
+                     const Ref<LiveHubRooms> rooms = self.Lock();
+                     const Handle<MainMenu> hub = Hub();
+                     if (!rooms || !hub) return;
+                     if (!room) {
+                       hub->SetChatRoomConnectionState(ChatRoomConnection::Failed);
+                       return Log::Error(error.message);
+                     }
+                     Preferences::SetString("CHAT_CHANNEL", channel);
+                     rooms->chatRoomInfoHeard_ = false;
+                     rooms->OnConnectedChatRoom(room);
+                     // The channel's recent lines follow the join's answer.
+                     const Weak<JoinedRoom> joined = room;
+                     room->Await([self, joined] {
+                       const Ref<LiveHubRooms> owner = self.Lock();
+                       return !owner || owner->chatRoom != joined.Lock() || owner->chatRoomInfoHeard_;
+                     });
+                   });
 }
 
 void LiveHubRooms::OnConnectedChatRoom(const Ref<JoinedRoom>& room) {
   const Handle<MainMenu> hub = Hub();
   if (!hub) return;
-  chatRoom_ = room;
+  chatRoom = room;
   const Weak<LiveHubRooms> self = this;
   room->OnMessage("ChatMsg", [self](const Value& body) {
     if (const Ref<LiveHubRooms> rooms = self.Lock()) rooms->OnChatMsg(Util::RecordFrom<ChatInfo>(body));
@@ -385,9 +385,9 @@ void LiveHubRooms::OnConnectedChatRoom(const Ref<JoinedRoom>& room) {
 
 void LiveHubRooms::OnChatMsg(const Ref<ChatInfo>& entry) {
   const Handle<MainMenu> hub = Hub();
-  if (!hub || !hub->user || !chatRoom_) return;
+  if (!hub || !hub->user || !chatRoom) return;
   if (entry->Msg.GetOr("UserId").ToString() == hub->user->objectId) linesAnswered_ = linesSaid_;
-  const std::string channel = chatRoom_->State<ChatRoomState>()->channel;
+  const std::string channel = chatRoom->State<ChatRoomState>()->channel;
   if (channel.empty()) return;
   if (!hub->user->chatInfos.Contains(channel)) hub->user->chatInfos.Set(channel, {});
   List<Ref<ChatInfo>>& entries = hub->user->chatInfos[channel];
@@ -399,10 +399,10 @@ void LiveHubRooms::OnChatMsg(const Ref<ChatInfo>& entry) {
 
 void LiveHubRooms::OnChatRoomInfo(const Value& body) {
   const Handle<MainMenu> hub = Hub();
-  if (!hub || !hub->user || !chatRoom_) return;
+  if (!hub || !hub->user || !chatRoom) return;
   const Ref<ChatRoomInfo> info = Util::RecordFrom<ChatRoomInfo>(body);
   chatRoomInfoHeard_ = true;
-  chatRoom_->State<ChatRoomState>()->channel = info->channel;  // the one state that the game writes
+  chatRoom->State<ChatRoomState>()->channel = info->channel;  // the one state that the game writes
   if (!hub->user->chatInfos.Contains(info->channel)) hub->user->chatInfos.Set(info->channel, {});
   List<Ref<ChatInfo>>& entries = hub->user->chatInfos[info->channel];
   for (const Ref<ChatInfo>& entry : info->recentChats) {
@@ -414,29 +414,29 @@ void LiveHubRooms::OnChatRoomInfo(const Value& body) {
 }
 
 void LiveHubRooms::ReconnectChatRoom(const std::string& roomId, const std::string& sessionId) {
-  ReconnectRoom("ChatRoom", chatClient_, New<ChatRoomState>(), &LiveHubRooms::chatRoom_,
+  ReconnectRoom("ChatRoom", chatClient, New<ChatRoomState>(), &LiveHubRooms::chatRoom,
                 &LiveHubRooms::OnConnectedChatRoom, &LiveHubRooms::ConnectToChatRoom, roomId, sessionId);
 }
 
 void LiveHubRooms::LeaveChatRoom() {
-  if (LeaveQuietly(chatRoom_)) {
+  if (LeaveQuietly(chatRoom)) {
     const Handle<MainMenu> hub = Hub();
     if (hub && hub->chatRoomCallback && hub->chatRoomCallback->onChangeConnectionState)
       hub->chatRoomCallback->onChangeConnectionState(ChatRoomConnection::Failed);
   }
-  chatClient_ = nullptr;
+  chatClient = nullptr;
 }
 
 // A line goes to the room to be vetted and comes back said to everyone, the player too, or refused.
 void LiveHubRooms::SendToChatRoom(const std::string& type, const Value& body) {
-  if (!chatRoom_) return;
+  if (!chatRoom) return;
   if (type != "ChatMsg") {
-    chatRoom_->Send(type, body);
+    chatRoom->Send(type, body);
     return;
   }
   const int64_t line = ++linesSaid_;
   const Weak<LiveHubRooms> self = this;
-  chatRoom_->Ask(type, body, [self, line] {
+  chatRoom->Ask(type, body, [self, line] {
     const Ref<LiveHubRooms> rooms = self.Lock();
     return !rooms || rooms->linesAnswered_ >= line;
   });

@@ -73,12 +73,12 @@ class LiveHubRooms : public Object, public HubRooms {
                      Connect connectAgain, const std::string& roomId, const std::string& sessionId);
   static bool LeaveQuietly(Ref<JoinedRoom>& held);
 
-  std::string lobbyRoomName_;
+  std::string lobbyRoomName;
   Dict lobbyOptions_;
   int battleSettingIndex_ = 0;
 
-  Ref<RoomClient> chatClient_;
-  Ref<JoinedRoom> chatRoom_;
+  Ref<RoomClient> chatClient;
+  Ref<JoinedRoom> chatRoom;
   // The player's lines said to the chat room, and of them those that it has said back or refused.
   int64_t linesSaid_ = 0;
   int64_t linesAnswered_ = 0;
@@ -95,8 +95,8 @@ class LiveHubRooms : public Object, public HubRooms {
   void OnConnectedGuildRoom(const Ref<JoinedRoom>& room);
   bool IsOwnGuildRoom() const;
 
-  Ref<RoomClient> guildLobbyClient_;
-  Ref<JoinedRoom> guildLobbyRoom_;
-  Ref<RoomClient> guildClient_;
-  Ref<JoinedRoom> guildRoom_;
+  Ref<RoomClient> guildLobbyClient;
+  Ref<JoinedRoom> guildLobbyRoom;
+  Ref<RoomClient> guildClient;
+  Ref<JoinedRoom> guildRoom;
 };
