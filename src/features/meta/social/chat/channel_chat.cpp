@@ -210,7 +210,10 @@ void ChannelChat::OnSummitChat() {
 }
 
 // Only the field's touch goes: it keeps its look, and a line already being typed can still be written.
-void ChannelChat::SetInputOpen(bool open) { chatInput->Face()->touchable = open ? std::optional<bool>() : false; }
+void ChannelChat::SetInputOpen(bool open) {
+  if (!chatInputCollider) chatInputCollider = chatInput->Face();
+  chatInputCollider->touchable = open ? std::optional<bool>() : false;
+}
 
 Routine ChannelChat::UpdateTimeChatSilence() {
   while (!user) co_await NextFrame();

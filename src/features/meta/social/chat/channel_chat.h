@@ -28,6 +28,7 @@ class ChannelChat : public LocalizedComponent {
   Handle<UIList> chatList;
   Handle<Button> sendChatBtn;
   Handle<TextInput> chatInput;
+  Handle<Widget> chatInputCollider;  // [optional] the input's touch area: its face unless the scene sets one
   Handle<Node> connecting;
   Handle<Node> disconnected;
   Handle<Button> connectBtn;
