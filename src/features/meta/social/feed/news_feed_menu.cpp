@@ -165,6 +165,19 @@ std::shared_ptr<NewsFeedMenu::Query> NewsFeedMenu::Ask(const std::string& text, 
   return query;
 }
 
+// The news of the player and their friends posted before `before`, within the last three days.
+std::shared_ptr<NewsFeedMenu::Query> NewsFeedMenu::FetchAsync(const Ref<UserInfo>& player, DateTime before) {
+  return Ask(SocialQueries::NewsQuery(MasterTable::Const()->NewsFeedGraphQL, fetchCount,
+                                      Util::GetServerTime().AddDays(-3), before, friendIds, player->objectId),
+             true);
+}
+
+// The friends' and the player's own requests for stamina.
+std::shared_ptr<NewsFeedMenu::Query> NewsFeedMenu::AsyncFetchStaminaReq(const Ref<UserInfo>& player) {
+  return Ask(SocialQueries::StaminaQuery(MasterTable::Const()->StaminaReqNewsFeedGQL, friendIds, player->objectId),
+             true);
+}
+
 // A visit to the feed once in a while earns friend points, which the server counts and the toast tells.
 void NewsFeedMenu::RewardTheVisit(const Ref<UserInfo>& player) {
   player->CallCloudFunction(
@@ -177,7 +190,7 @@ void NewsFeedMenu::RewardTheVisit(const Ref<UserInfo>& player) {
 }
 
 // The player's own request for stamina stands among the requests even when the friends' query left it out.
-Routine NewsFeedMenu::FetchOwnStaminaPost(std::string ownId) {
+Routine NewsFeedMenu::FetchMyStamina(std::string ownId) {
   const auto holdsOwn = [&] {
     return staminaReqs->Any([&](const Ref<SocialPostWrapper>& entry) { return entry->node->objectId == ownId; });
   };
@@ -192,12 +205,8 @@ Routine NewsFeedMenu::ReqFetch(Ref<UserInfo> player, DateTime before, bool force
   if (wait > 0) co_await Seconds(wait);
   const bool overdue = (DateTime::Now() - lastFetch).TotalMinutes() > kRefetchMinutes;
   if (overdue) RewardTheVisit(player);
-  const ConstValue& tunables = *MasterTable::Const();
   if (force || overdue || !news) {
-    const auto asked =
-        Ask(SocialQueries::NewsQuery(tunables.NewsFeedGraphQL, fetchCount, Util::GetServerTime().AddDays(-3), before,
-                                     friendIds, player->objectId),
-            true);
+    const auto asked = FetchAsync(player, before);
     co_await Until([asked] { return asked->done; });
     if (!asked->posts) {
       if (loadingIndicator) loadingIndicator->SetActive(false);
@@ -212,8 +221,7 @@ Routine NewsFeedMenu::ReqFetch(Ref<UserInfo> player, DateTime before, bool force
   ShowCongratAll();
 
   if (force || overdue || !staminaReqs) {
-    const auto asked =
-        Ask(SocialQueries::StaminaQuery(tunables.StaminaReqNewsFeedGQL, friendIds, player->objectId), true);
+    const auto asked = AsyncFetchStaminaReq(player);
     co_await Until([asked] { return asked->done; });
     if (!asked->posts) {
       if (loadingIndicator) loadingIndicator->SetActive(false);
@@ -221,7 +229,7 @@ Routine NewsFeedMenu::ReqFetch(Ref<UserInfo> player, DateTime before, bool force
     }
     Merge(staminaReqs, *asked->posts);
   }
-  co_await FetchOwnStaminaPost(player->StaminaPostId);
+  co_await FetchMyStamina(player->StaminaPostId);
   NewestFirst(*staminaReqs);
   staminaReqs->Sort([&](const Ref<SocialPostWrapper>& a, const Ref<SocialPostWrapper>& b) {
     return IsOwnRequest(*a->node, *player) && !IsOwnRequest(*b->node, *player);

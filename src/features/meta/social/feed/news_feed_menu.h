@@ -84,8 +84,10 @@ class NewsFeedMenu : public SocialMenuPage {
     std::optional<List<Ref<SocialPostWrapper>>> posts;
   };
   std::shared_ptr<Query> Ask(const std::string& text, bool countsAsFetch);
+  std::shared_ptr<Query> FetchAsync(const Ref<UserInfo>& player, DateTime before);
+  std::shared_ptr<Query> AsyncFetchStaminaReq(const Ref<UserInfo>& player);
   void RewardTheVisit(const Ref<UserInfo>& player);
-  Routine FetchOwnStaminaPost(std::string ownId);
+  Routine FetchMyStamina(std::string ownId);  // the player's own request, when the friends' query left it out
   Handle<UIListItemBase> MakeRow(const Value& item, bool staminaList);
   List<Ref<SocialPost>> Posts(const std::optional<List<Ref<SocialPostWrapper>>>& cache) const;
   void ShowCongratAll();
