@@ -210,7 +210,7 @@ TEST_F(PvPRoad, AnArenaDuelIsPlayedAgainstTheBotAndTheFinishedRunsRewardIsClaime
   // try to take the seat back.
   Match()->lastHB -= 60;
   driver->Wait(2);
-  EXPECT_FALSE(Match()->reconnecting);
+  EXPECT_FALSE(Match()->reconnectRoutine.IsRunning());
   ASSERT_TRUE(Scenes::Find<PvPArenaResult>()) << "the result stays until the player leaves it";
   Tap("btnMenu");
   driver->WaitUntil([] { return !Match(); }, "the way back to the map");

@@ -314,7 +314,7 @@ void PvPRoad::RestartUntilTheSeatIsTakenBack(int connections, int moves, const s
   driver->WaitUntil(
       [&] {
         return Match() && Match()->connections > connections && Match()->room->IsConnected() &&
-               !Match()->reconnecting && Match()->RoomState()->userActions.Count() >= moves;
+               !Match()->reconnectRoutine.IsRunning() && Match()->RoomState()->userActions.Count() >= moves;
       },
       what);
 }

@@ -166,8 +166,9 @@ TEST_F(PvPRoad, APlayerAloneIsMatchedWithTheBotAndPlaysTheMatchToTheRoomsVerdict
   for (int lost = 0; lost < 2; ++lost) {
     const Ref<JoinedRoom> seat = Match()->room;
     seat->Leave(false);
-    driver->WaitUntil([&] { return Match()->room != seat && !Match()->reconnecting && Match()->room->IsConnected(); },
-                      "the seat taken back");
+    driver->WaitUntil(
+        [&] { return Match()->room != seat && !Match()->reconnectRoutine.IsRunning() && Match()->room->IsConnected(); },
+        "the seat taken back");
   }
   // A loaded machine may lose a seat of its own accord as well, and that one is taken back the same way.
   const int connections = Match()->connections;

@@ -98,7 +98,7 @@ class PvPScene : public ScenePopupController, public UserActionHandler, public T
   float lastHB = 0;            // unscaled seconds
   double sendTurnTimeout = 0;  // real seconds
   double sendMonsterPopupTimeout = 0;
-  bool reconnecting = false;  // the reconnect routine runs
+  RoutineHandle reconnectRoutine;  // [no-reflect] the reconnect routine, while it runs
   bool started = false;
   Ref<PvPResultInfo> resultInfo;
   List<Ref<PvPViewerMessage>> _viewerMessages;

@@ -221,10 +221,9 @@ void PvPScene::OnFrame() {
   const float now = UnscaledNow();
   // Once the verdict is read there is nothing left to take back: the room falls silent and goes after a while, and
   // the result stays until the player leaves it.
-  if (now > lastHB + kHeartBeatLostSeconds && now > resumedAt + kResumeGraceSeconds && room && !reconnecting &&
-      !resultInfo) {
-    reconnecting = true;
-    StartRoutine(Reconnect(room->Id(), room->SessionId()), "Reconnect");
+  if (now > lastHB + kHeartBeatLostSeconds && now > resumedAt + kResumeGraceSeconds && room &&
+      !reconnectRoutine.IsRunning() && !resultInfo) {
+    reconnectRoutine = StartRoutine(Reconnect(room->Id(), room->SessionId()), "Reconnect");
   }
   CheckTimeouts();
   if (broken) {
@@ -255,9 +254,8 @@ void PvPScene::CheckTimeouts() {
 }
 
 void PvPScene::OnLeave(int code) {
-  if (code == RoomProtocol::kNormalClose || reconnecting || !room || resultInfo) return;
-  reconnecting = true;
-  StartRoutine(Reconnect(room->Id(), room->SessionId()), "Reconnect");
+  if (code == RoomProtocol::kNormalClose || reconnectRoutine.IsRunning() || !room || resultInfo) return;
+  reconnectRoutine = StartRoutine(Reconnect(room->Id(), room->SessionId()), "Reconnect");
 }
 
 Routine PvPScene::Reconnect(std::string roomId, std::string sessionId) {
@@ -273,14 +271,12 @@ Routine PvPScene::Reconnect(std::string roomId, std::string sessionId) {
       OnConnected(taken);
       Log::Info("Reconnected successfully!");
       Toast(ClientUtil::GetLocalStr("PVP_CONNECTION_STABILIZED"));
-      reconnecting = false;
       co_return;
     }
     Log::Warning("{0} ({1})", failure.message, failure.code);
     if (failure.code == RoomProtocol::kSeatNotFound || failure.code == RoomProtocol::kRoomNotFound ||
         tries >= kReconnectTries) {
       Toast(ClientUtil::GetLocalStr("PVP_ROOM_NOT_FOUND"));
-      reconnecting = false;
       Close();
       co_return;
     }
