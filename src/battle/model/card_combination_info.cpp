@@ -8,5 +8,5 @@ CardCombinationInfo::CardCombinationInfo(CardCombinationType type, double multip
 
 std::string CardCombinationInfo::GetTitle() const {
   const std::string text = ClientUtil::GetLocalStr(title);
-  return Tier < 1 ? text : WithColorTag(TierColors()[Tier].ToHex(), text);
+  return Tier < 1 ? text : WithColorTag(tierColor()[Tier].ToHex(), text);
 }

@@ -24,7 +24,7 @@ bool MasterRune::ShowReqLevel() const { return !IsArtificialRune() && !IsExpRune
 std::string MasterRune::GetName() const { return WithColorTag(GetTierColorHTML(Tier), MasterData::GetName()); }
 
 std::string MasterRune::GetTierString() const {
-  return Tier < TierColors().Count() ? GetLocalStr(Format("CARD_TIER_{0}", Tier)) : "";
+  return Tier < tierColor().Count() ? GetLocalStr(Format("CARD_TIER_{0}", Tier)) : "";
 }
 
 std::string MasterRune::GetTypeString() const { return GetLocalStr(Format("FILTER_RUNE_TYPE_{0}", Type)) + " "; }

@@ -1,12 +1,12 @@
 #include "data/master/tier_color.h"
 
-const List<Color>& TierColors() {
+const List<Color>& tierColor() {
   static const List<Color> colors = {Color::Rgb(0xA9A6B8), Color::Rgb(0x58A8F0), Color::Rgb(0xB478F5),
                                      Color::Rgb(0xF5C04E), Color::Rgb(0xFF6F7D)};
   return colors;
 }
 
-Color GetTierColor(int tier) { return TierColors().GetOr(tier, Color::Rgb(0xFFFFFF)); }
+Color GetTierColor(int tier) { return tierColor().GetOr(tier, Color::Rgb(0xFFFFFF)); }
 
 Color GetTierColorGaugeText(int tier) {
   const Color color = GetTierColor(tier);

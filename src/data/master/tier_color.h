@@ -4,7 +4,7 @@
 
 // The colours that tell the tiers of cards, runes, monsters and titles apart. Equipment has its own, in ConstValue.
 
-const List<Color>& TierColors();
+const List<Color>& tierColor();
 Color GetTierColor(int tier);            // white for a tier without a colour
 Color GetTierColorGaugeText(int tier);   // paler, to be read on a gauge of the tier's colour
 std::string GetTierColorHTML(int tier);  // RRGGBBAA

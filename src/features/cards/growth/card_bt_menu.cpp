@@ -359,12 +359,15 @@ void CardBTMenu::BreakThrow() {
     ToastMaxBTLevel();
     return ReqClose();
   }
-  AskShared(BindWeak([this] {
-    if (curCardInfo->GetHeroPieceCnt(user) < curCardInfo->GetReqHeroPiece())
-      return Toast(GetLocalStr("NotEnough_HeroPiece"));
-    SendUpgrade(BindWeak([this] {
-      CardGrowthCalls::BreakThrough(user, curCardInfo, Bind(&CardBTMenu::OnReply, std::string("BreakThrough"), -1));
-    }));
+  AskShared(BindWeak([this] { _breakThrow(); }));
+}
+
+// The request half of each upgrade, once the shared pieces are agreed to.
+void CardBTMenu::_breakThrow() {
+  if (curCardInfo->GetHeroPieceCnt(user) < curCardInfo->GetReqHeroPiece())
+    return Toast(GetLocalStr("NotEnough_HeroPiece"));
+  SendUpgrade(BindWeak([this] {
+    CardGrowthCalls::BreakThrough(user, curCardInfo, Bind(&CardBTMenu::OnReply, std::string("BreakThrough"), -1));
   }));
 }
 
@@ -381,11 +384,13 @@ void CardBTMenu::UpgradeBTCost() {
     Toast(GetLocalStr("NotEnough_BTLevel"));
     return UpdateUI(cardViewer->ci);
   }
-  AskShared(BindWeak([this] {
-    SendUpgrade(BindWeak([this] {
-      CardGrowthCalls::UpgradeCost(user, curCardInfo,
-                                   Bind(&CardBTMenu::OnReply, std::string("BreakThroughDecCostUP"), -1));
-    }));
+  AskShared(BindWeak([this] { _upgradeBTCost(); }));
+}
+
+void CardBTMenu::_upgradeBTCost() {
+  SendUpgrade(BindWeak([this] {
+    CardGrowthCalls::UpgradeCost(user, curCardInfo,
+                                 Bind(&CardBTMenu::OnReply, std::string("BreakThroughDecCostUP"), -1));
   }));
 }
 
@@ -404,11 +409,13 @@ void CardBTMenu::UpgradeBTSkill(int idx) {
     Toast(GetLocalStr("NotEnough_BTLevel"));
     return UpdateUI(cardViewer->ci);
   }
-  AskShared(BindWeak([this, idx] {
-    SendUpgrade(BindWeak([this, idx] {
-      CardGrowthCalls::UpgradeSkill(user, curCardInfo, idx,
-                                    Bind(&CardBTMenu::OnReply, std::string("BreakThroughSkillUp"), idx));
-    }));
+  AskShared(BindWeak([this, idx] { _upgradeBTSkill(idx); }));
+}
+
+void CardBTMenu::_upgradeBTSkill(int idx) {
+  SendUpgrade(BindWeak([this, idx] {
+    CardGrowthCalls::UpgradeSkill(user, curCardInfo, idx,
+                                  Bind(&CardBTMenu::OnReply, std::string("BreakThroughSkillUp"), idx));
   }));
 }
 

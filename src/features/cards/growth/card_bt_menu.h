@@ -186,6 +186,9 @@ class CardBTMenu : public ScenePopupController {
   void UpgradeBTSkill(int idx);
   void UpgradeBTSkill1() { UpgradeBTSkill(0); }
   void UpgradeBTSkill2() { UpgradeBTSkill(1); }
+  void _breakThrow();
+  void _upgradeBTCost();
+  void _upgradeBTSkill(int idx);
   void ToastMaxBTLevel();
   void ToastMaxBTAddLevel();
   void ShowBTUpgradeEff(bool closeAfterShow);

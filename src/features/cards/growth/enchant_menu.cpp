@@ -173,7 +173,7 @@ void ExpFeedPage::ResetExpUseCount() {
 ExpItemChoice ExpFeedPage::GetItemSelctInfoList() const {
   ExpItemChoice choice;
   choice.maxExp = maxExp;
-  for (const auto& box : createdItems) choice.rows.Add({box->info, box->useCount, box->maxCount});
+  for (const auto& box : createdItems) choice.rows.Add({box->GetInfo(), box->GetUseCount(), box->GetMaxCount()});
   return choice;
 }
 

@@ -50,6 +50,9 @@ class CardExpItem : public Component {
   void OnPressRemove();
   void OnReleaseRemove();
   void SetUseCount(int n);
+  const Ref<CardExpItemInfo>& GetInfo() const { return info; }
+  int GetUseCount() const { return useCount; }
+  int GetMaxCount() const { return maxCount; }
   int GetExp() const;
   void SetInteractable(bool value);
 

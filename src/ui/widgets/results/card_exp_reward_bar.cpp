@@ -83,7 +83,7 @@ Routine CardExpRewardBar::FeedExp(int cardExp, List<int> levelledCards) {
 
 Routine CardExpRewardBar::ShowLevelUpCards() {
   if (levelUpCardList.Empty()) co_return;
-  if (!batch_.Empty()) {
+  if (!highlightCardOriPos.Empty()) {
     ReturnBatch();
     co_await Seconds(0.33f);
   }
@@ -102,9 +102,9 @@ void CardExpRewardBar::BringForward(int cardID, int place, float angle) {
   slot->SetLocalEuler({0, 0, angle});
   slot->SetActive(true);
   slots_.Add(slot);
-  batch_.Add(cardID);
   const Handle<Node> holder = slot->Find("Holder");
   const Handle<CardViewerSimple> view = created[cardID];
+  highlightCardOriPos.Set(view, view->GetNode()->LocalPosition());
   view->GetNode()->SetParent(holder);
   // The front is a sheet of its own: it takes the layer and order that the fan is drawn at, which its screen may have
   // raised since the row was made, or it would be drawn under the screen.
@@ -123,12 +123,11 @@ void CardExpRewardBar::BringForward(int cardID, int place, float angle) {
 }
 
 void CardExpRewardBar::ReturnBatch() {
-  for (const int id : std::exchange(batch_, {})) {
-    const Handle<CardViewerSimple> view = created[id];
+  for (const auto& [view, place] : std::exchange(highlightCardOriPos, {})) {
     view->GetNode()->SetParent(cardRoot);
     view->StartFlip(false, 0, 0.1f);
-    if (const Handle<Picture> back = BackPicture(view)) back->depth = startingCards.IndexOf(id);
-    Tween::Move(view, StackPlace(startingCards.IndexOf(id)), 0.15f).Eased(Ease::OutQuad);
+    if (const Handle<Picture> back = BackPicture(view)) back->depth = startingCards.IndexOf(view->ci->ID);
+    Tween::Move(view, place, 0.15f).Eased(Ease::OutQuad);
   }
   ClientUtil::ClearChildObjects(std::exchange(slots_, {}));
 }

@@ -38,6 +38,6 @@ class CardExpRewardBar : public RewardBar {
   void BringForward(int cardID, int place, float angle);  // place: its index in the batch
 
   Map<int, Handle<CardViewerSimple>> created;
-  List<int> batch_;
+  Map<Handle<CardViewerSimple>, Vec3> highlightCardOriPos;  // the batch shown, each where it stood in the stack
   List<Handle<Node>> slots_;
 };
