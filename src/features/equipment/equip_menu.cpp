@@ -172,11 +172,11 @@ void EquipMenu::Apply(const Ref<UserInfo>& player, int settingIndex) {
     AppServices::Get().StartTutorial("EquipEquipment");
   }
   if (fits && !AppServices::Get().IsTutorialShowing()) {
-    After(0.5f, [this] {
-      Send(EPopupMsg::RequireToastMsg, {GetLocalStr("TOAST_EMPTY_EQUIP_SLOT"), 200});
-    }).Named("emptySlotToast");
+    After(0.5f, [this] { ShowEmptySlotToast(); }).Named("ShowEmptySlotToast");
   }
 }
+
+void EquipMenu::ShowEmptySlotToast() { Send(EPopupMsg::RequireToastMsg, {GetLocalStr("TOAST_EMPTY_EQUIP_SLOT"), 200}); }
 
 bool EquipMenu::AnyComposable() const {
   return user->allEquipItems.Any([&](const auto& piece) { return piece->IsComposable(user); });
@@ -351,7 +351,7 @@ void EquipMenu::Close() {
   Send(EPopupMsg::TopBarUserStat, {"Hide"});
   Send(EPopupMsg::ShowGachaBroadcaster, {true});
   Send(EPopupMsg::ShowMyHomeUI, {true});
-  CancelCalls("emptySlotToast");
+  CancelCalls("ShowEmptySlotToast");
 }
 
 void EquipMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {

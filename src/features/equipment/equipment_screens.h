@@ -132,6 +132,7 @@ class EquipMenu : public ScenePopupController {
   void UpdateChangedIndexList(const std::string& objectId, int slot);
   void ShowComposeMenu();
   void ShowEquipBook();
+  void ShowEmptySlotToast();  // the hint that a slot could take a piece the player holds
 
   void Open(const PopupListener& listener) override;
   void ReqClose() override;

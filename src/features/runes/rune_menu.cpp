@@ -75,11 +75,11 @@ void RuneMenu::Apply(const Ref<UserInfo>& player, int settingIndex) {
     AppServices::Get().StartTutorial("EquipRune");
   }
   if (!AppServices::Get().IsTutorialShowing() && NotiData::ExistEquippableRune(user, battleSettingIndex)) {
-    After(0.5f, [this] {
-      Send(EPopupMsg::RequireToastMsg, {GetLocalStr("TOAST_EMPTY_RUNE_SLOT"), 200});
-    }).Named("emptySlotToast");
+    After(0.5f, [this] { ShowEmptySlotToast(); }).Named("ShowEmptySlotToast");
   }
 }
+
+void RuneMenu::ShowEmptySlotToast() { Send(EPopupMsg::RequireToastMsg, {GetLocalStr("TOAST_EMPTY_RUNE_SLOT"), 200}); }
 
 void RuneMenu::Open(const PopupListener& listener) {
   ScenePopupController::Open(listener);

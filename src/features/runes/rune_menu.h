@@ -52,6 +52,7 @@ class RuneMenu : public ScenePopupController, public IRuneSlotOwner, public IRun
   void Save();
   bool IsChanged() const;
   void OpenRuneBook();
+  void ShowEmptySlotToast();  // the hint that a slot could take a rune the player holds
   void OpenRuneComposeMenu() { OpenManageMenu(RuneManageType::Compose); }
   void OpenRuneSellMenu() { OpenManageMenu(RuneManageType::Sell); }
   void ShowCombinationPage();

@@ -74,5 +74,5 @@ void RuneMenu::Close() {
   Send(EPopupMsg::TopBarUserStat, {"Hide"});
   Send(EPopupMsg::ShowGachaBroadcaster, {true});
   Send(EPopupMsg::ShowMyHomeUI, {true});
-  CancelCalls("emptySlotToast");
+  CancelCalls("ShowEmptySlotToast");
 }
