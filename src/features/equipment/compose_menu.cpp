@@ -221,44 +221,58 @@ void ComposeEquipmentMenu::ComposeEquipments() {
   if (!chosen.All([&](const auto& piece) { return piece && piece->MasterID == main->MasterID; })) {
     return father->Toast(GetLocalStr("Invalid_Compose_Equipment"));
   }
-  const List<Ref<EquipmentInfo>> spent = {chosen[1], chosen[2]};
+  CheckExistAdditionalAbilityInSpend(main, chosen, BindWeak([this, main, chosen] {
+                                       CheckExistOverLV1InSpend(
+                                           main, chosen, BindWeak([this, main, chosen] {
+                                             CheckExistGreaterLVInSpend(
+                                                 main, chosen, BindWeak(&ComposeEquipmentMenu::_ComposeEquipments));
+                                           }));
+                                     }));
+}
+
+void ComposeEquipmentMenu::CheckExistAdditionalAbilityInSpend(const Ref<EquipmentInfo>& main, const Pieces& items,
+                                                              std::function<void()> next) {
+  const bool spent = items.Any([&](const auto& piece) { return piece != main && HasAbility(*piece); });
+  AskThen(spent, "Warning_EquipCompose_ExitAdditionalAbility", std::move(next));
+}
+
+void ComposeEquipmentMenu::CheckExistOverLV1InSpend(const Ref<EquipmentInfo>& main, const Pieces& items,
+                                                    std::function<void()> next) {
+  const bool spent = items.Any([&](const auto& piece) { return piece != main && piece->Level > 1; });
+  AskThen(spent, "Warning_EquipCompose_LV_OVER_1", std::move(next));
+}
+
+void ComposeEquipmentMenu::CheckExistGreaterLVInSpend(const Ref<EquipmentInfo>& main, const Pieces& items,
+                                                      std::function<void()> next) {
   int highest = 0;
-  for (const auto& piece : chosen) highest = std::max(highest, piece->Level);
-  const bool abilities = spent.Any([](const auto& piece) { return HasAbility(*piece); });
-  const bool levelled = spent.Any([](const auto& piece) { return piece->Level > 1; });
-  const bool higher = highest > main->Level;
-  AskThen(abilities, "Warning_EquipCompose_ExitAdditionalAbility", BindWeak([this, levelled, higher] {
-            AskThen(levelled, "Warning_EquipCompose_LV_OVER_1", BindWeak([this, higher] {
-                      AskThen(higher, "Warning_EquipCompose_MaxLV",
-                              BindWeak(&ComposeEquipmentMenu::_ComposeEquipments));
-                    }));
-          }));
+  for (const auto& piece : items) highest = std::max(highest, piece->Level);
+  AskThen(highest > main->Level, "Warning_EquipCompose_MaxLV", std::move(next));
 }
 
 void ComposeEquipmentMenu::_ComposeEquipments() {
   father->Send(EPopupMsg::WaitBoxOn);
   const List<std::string>& worn = user->BattleSetting[battleSettingIndex]->EquippedItems;
-  const List<std::string> ids = SlotIds();
+  const List<std::string> equipIDs = SlotIds();
   int equipedIdx = -1;
   for (int slot = 0; slot < worn.Count() && equipedIdx < 0; ++slot) {
-    if (ids.Contains(worn[slot])) equipedIdx = slot;
+    if (equipIDs.Contains(worn[slot])) equipedIdx = slot;
   }
   const Ref<EquipmentInfo> main = composeItems[0]->GetData();
   user->CallCloudFunction(
       "ComposeEquipment",
-      {{"EquipIDs", IdsValue(ids)}, {"EquipMasterID", main->MasterID}, {"BattleSettingIndex", battleSettingIndex}},
-      BindWeak([this, ids, equipedIdx](const CloudResult& result) {
+      {{"EquipIDs", IdsValue(equipIDs)}, {"EquipMasterID", main->MasterID}, {"BattleSettingIndex", battleSettingIndex}},
+      BindWeak([this, equipIDs, equipedIdx](const CloudResult& result) {
         father->Send(EPopupMsg::WaitBoxOff);
         if (!result.Succeeded()) return father->Toast(RefusalText(result));
-        const Ref<EquipmentInfo> made = user->GetEquips({ids[0]})[0];
+        const Ref<EquipmentInfo> made = user->GetEquips({equipIDs[0]})[0];
         if (!made) return;
         composeBtn->SetActive(false);
-        const auto finish = BindWeak([this, ids, equipedIdx, made, result] {
+        const auto finish = BindWeak([this, equipIDs, equipedIdx, made, result] {
           ClearComposeItems();
-          user->DeleteEquipment({ids[1], ids[2]});
+          user->DeleteEquipment({equipIDs[1], equipIDs[2]});
           for (const auto& deck : user->BattleSetting) {
             for (std::string& id : deck->EquippedItems.Items()) {
-              if (id == ids[1] || id == ids[2]) id.clear();
+              if (id == equipIDs[1] || id == equipIDs[2]) id.clear();
             }
           }
           father->Send(EPopupMsg::NewUserInfoReceived);

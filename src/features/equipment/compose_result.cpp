@@ -22,17 +22,17 @@ std::string ColouredTierName(int tier) {
 }  // namespace
 
 // The copies of the three slots move in from where they stood, flare, and fade into the new piece.
-Routine EquipmentComposeViewer::Compose(List<Handle<EquipItemViewer>> oldComposeItems, Handle<Node> composeItemRoot,
+Routine EquipmentComposeViewer::Compose(List<Handle<EquipItemViewer>> oldComposeItems, Handle<Node> ComposeItemRoot,
                                         std::function<void()> onFinish) {
   composeRoot->SetActive(true);
   composeRoot->Get<Widget>()->SetAlpha(1);
   composeEff->SetActive(false);
-  composeItemsRoot->SetWorldPosition(composeItemRoot->WorldPosition());
+  composeItemsRoot->SetWorldPosition(ComposeItemRoot->WorldPosition());
   composeItemsRoot->SetLocalScale(Vec3{1, 1, 1});
   for (int i = 0; i < std::min(oldComposeItems.Count(), composeItems.Count()); ++i) {
     composeItems[i]->Apply(oldComposeItems[i]);
   }
-  composeItemRoot->SetActive(false);
+  ComposeItemRoot->SetActive(false);
   Tween::Move(composeItemsRoot, Vec3{}, 0.45f).Eased(Ease::OutCubic).Delay(0.05f);
   Tween::Scale(composeItemsRoot, 1.25f, 0.45f).Eased(Ease::OutCubic).Delay(0.05f);
   co_await Seconds(0.5f);

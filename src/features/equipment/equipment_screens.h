@@ -159,6 +159,7 @@ class ComposeEquipmentMenu : public Component {
   Handle<Node> composeOneRoot;
   Handle<Node> composeAllRoot;
   Handle<Node> ShowComposeAllBtnRoot;
+  Handle<Button> showComposeAllBtn;  // the switch to compose-all, wired in the scene
   Handle<Node> composeItemsRoot;
   List<Handle<EquipItemViewer>> composeItems;
   Handle<Button> composeBtn;
@@ -194,6 +195,12 @@ class ComposeEquipmentMenu : public Component {
   void UpdateComposeAllUI();
   void Put(const Handle<UIListEquipItem_Inven>& row);
   void AskThen(bool ask, const std::string& key, std::function<void()> next);
+  // The warnings before a composition, each asked only when it holds; a yes goes on to `next`.
+  using Pieces = List<Ref<EquipmentInfo>>;
+  void CheckExistAdditionalAbilityInSpend(const Ref<EquipmentInfo>& main, const Pieces& items,
+                                          std::function<void()> next);
+  void CheckExistOverLV1InSpend(const Ref<EquipmentInfo>& main, const Pieces& items, std::function<void()> next);
+  void CheckExistGreaterLVInSpend(const Ref<EquipmentInfo>& main, const Pieces& items, std::function<void()> next);
   void _ComposeEquipments();
   EquipInven& Inven() const;
 };
@@ -206,7 +213,7 @@ class EquipmentComposeViewer : public Component {
   Handle<Node> composeEff;
   List<Handle<EquipItemViewer>> composeItems;
 
-  Routine Compose(List<Handle<EquipItemViewer>> oldComposeItems, Handle<Node> composeItemRoot,
+  Routine Compose(List<Handle<EquipItemViewer>> oldComposeItems, Handle<Node> ComposeItemRoot,
                   std::function<void()> onFinish);
 };
 
