@@ -226,22 +226,27 @@ void EquipAdditionalAbilityPopup::AttachAbility() {
   if (!user->OnUsing("Gold", RequiredGold(), {.listener = this})) return;
   if (!user->OnUsing(me->GetEquipEnchantScrollStr(), RequiredScrolls(), {.listener = this})) return;
   abilityBlocker->SetActive(true);
-  const auto lower = [this] { abilityBlocker->SetActive(false); };
-  const auto checkLevel = BindWeak([this, lower] {
-    if (spendEquip->Level <= 1) return _AttachAbility();
-    ClientUtil::ShowYesNoPopupBox(GetLocalStr("OnSpendEquip_Return_Scroll_Desc"), this,
-                                  BindWeak(&EquipAdditionalAbilityPopup::_AttachAbility), BindWeak(lower));
+  reqPopup->Apply(targetEquip, spendEquip, lockedIdxList, BindWeak([this] {
+                    CheckResetHighTierAbility(BindWeak(
+                        [this] { CheckSpendEquipLevel(BindWeak(&EquipAdditionalAbilityPopup::_AttachAbility)); }));
+                  }));
+}
+
+// A no lowers the blocker and leaves everything as it was.
+void EquipAdditionalAbilityPopup::CheckResetHighTierAbility(std::function<void()> next) {
+  const bool high = abilityList.Any([&](const auto& view) {
+    const int index = abilityList.IndexOf(view);
+    return !lockedIdxList.Contains(index) && view->data && view->data->Tier > kHighTier;
   });
-  const auto checkHighTier = BindWeak([this, checkLevel, lower] {
-    const bool high = abilityList.Any([&](const auto& view) {
-      const int index = abilityList.IndexOf(view);
-      return !lockedIdxList.Contains(index) && view->data && view->data->Tier > kHighTier;
-    });
-    if (!high) return checkLevel();
-    ClientUtil::ShowYesNoPopupBox(GetLocalStr("OnSpendEquip_Warning_Reset_HighTierAbility"), this, checkLevel,
-                                  BindWeak(lower));
-  });
-  reqPopup->Apply(targetEquip, spendEquip, lockedIdxList, checkHighTier);
+  if (!high) return next();
+  ClientUtil::ShowYesNoPopupBox(GetLocalStr("OnSpendEquip_Warning_Reset_HighTierAbility"), this, std::move(next),
+                                BindWeak([this] { abilityBlocker->SetActive(false); }));
+}
+
+void EquipAdditionalAbilityPopup::CheckSpendEquipLevel(std::function<void()> next) {
+  if (spendEquip->Level <= 1) return next();
+  ClientUtil::ShowYesNoPopupBox(GetLocalStr("OnSpendEquip_Return_Scroll_Desc"), this, std::move(next),
+                                BindWeak([this] { abilityBlocker->SetActive(false); }));
 }
 
 void EquipAdditionalAbilityPopup::ReqPopupClose() {

@@ -372,7 +372,8 @@ class ReqEquipAttachAdditionalAbility : public Component {
  public:
   Handle<Label> desc;
   List<Handle<EquipmentAdditionalAbilityViewer>> abilityList;
-  std::function<void()> confirm;  // [no-reflect]
+  Handle<LayoutContainer> abilityGrid;  // of the slot views
+  std::function<void()> confirm;        // [no-reflect]
 
   void Apply(const Ref<EquipmentInfo>& target, const Ref<EquipmentInfo>& spent, const List<int>& lockedIdx,
              std::function<void()> onConfirm);
@@ -429,6 +430,9 @@ class EquipAdditionalAbilityPopup : public ScenePopupController {
   int RequiredScrolls() const;
   int RequiredGold() const;
   void FillSpendList();
+  // The warnings before a draw, each asked only when it holds; a yes goes on to `next`.
+  void CheckResetHighTierAbility(std::function<void()> next);
+  void CheckSpendEquipLevel(std::function<void()> next);
   void _AttachAbility();
   Routine ShowResult(Dict reply);
 };
