@@ -66,19 +66,19 @@ void RuneDropArea::ChangeState(EState state) {
 
 // The screen.
 
-Handle<RuneDropArea> RuneManageMenu::CurDropArea() const {
-  if (manageType == ManageType::Compose) return runeComposeArea.Lock();
-  return runeSellArea.Lock();
-}
-
 void RuneManageMenu::Apply(const Ref<UserInfo>& player, ManageType type) {
   user = player;
   manageType = type == ManageType::Sell ? ManageType::Sell : ManageType::Compose;
+  if (manageType == ManageType::Compose) {
+    curDropArea = runeComposeArea.Lock();
+  } else {
+    curDropArea = runeSellArea.Lock();
+  }
   runeInfoViewer->Close();
   runeComposeArea->GetNode()->SetActive(false);
   runeSellArea->GetNode()->SetActive(false);
   UpdateRuneInven();
-  const Handle<RuneDropArea> area = CurDropArea();
+  const Handle<RuneDropArea> area = curDropArea;
   area->runeManageMenu = this;
   area->GetNode()->SetActive(true);
   area->Apply(user);
@@ -120,7 +120,7 @@ void RuneManageMenu::UpdateRuneInven() {
     row->Activate();
   }
   invenCount->SetText(Format("{0} / {1}", user->allRunes.Count(), user->RuneInvenSize));
-  if (const auto area = CurDropArea(); area && area->GetState() == RuneDropArea::EState::Use) {
+  if (const Handle<RuneDropArea> area = curDropArea; area && area->GetState() == RuneDropArea::EState::Use) {
     const int tier = manageType == ManageType::Compose && !runeComposeArea->Filled().Empty()
                          ? runeComposeArea->Filled()[0]->GetMasterRune()->Tier
                          : -1;
@@ -132,8 +132,8 @@ void RuneManageMenu::UpdateRuneInven() {
 
 void RuneManageMenu::OnInvenItemClicked(const Handle<UIListItemDragRune>& row) {
   if (!row || !row->data) return;
-  const Handle<RuneDropArea> area = CurDropArea();
-  if (area->GetState() == RuneDropArea::EState::Use) {
+  const Handle<RuneDropArea> area = curDropArea;
+  if (area && area->GetState() == RuneDropArea::EState::Use) {
     area->OnRuneDrop(*row);
     return;
   }
@@ -142,8 +142,8 @@ void RuneManageMenu::OnInvenItemClicked(const Handle<UIListItemDragRune>& row) {
 }
 
 void RuneManageMenu::RemoveItem(const Handle<UIListItemDragRune>& row) {
-  if (row && row->data && CurDropArea()->GetState() == RuneDropArea::EState::Use) {
-    CurDropArea()->RemoveItemByID(row->data->objectId);
+  if (row && row->data && curDropArea && curDropArea->GetState() == RuneDropArea::EState::Use) {
+    curDropArea->RemoveItemByID(row->data->objectId);
   }
 }
 
@@ -173,10 +173,10 @@ void RuneManageMenu::OnMenuStateChanged(RuneDropArea::EState from, RuneDropArea:
 }
 
 void RuneManageMenu::UpdateInvenChecked() {
-  const Handle<RuneDropArea> area = CurDropArea();
+  const Handle<RuneDropArea> area = curDropArea;
   const bool inUse = area && area->GetState() == RuneDropArea::EState::Use;
   for (const auto& row : AllRows()) {
-    row->UpdateChecked(inUse && row->data && area->targetRuneInfos.Any([&](const Ref<RuneInfo>& rune) {
+    row->UpdateChecked(inUse && row->data && area->GetRuneInfos().Any([&](const Ref<RuneInfo>& rune) {
       return rune && rune->objectId == row->data->objectId;
     }));
   }
@@ -193,11 +193,11 @@ void RuneManageMenu::Open(const PopupListener& listener) {
 
 void RuneManageMenu::ReqClose() {
   if (runeInfoViewer->IsShown()) return runeInfoViewer->Close();
-  if (CurDropArea()->GetState() == RuneDropArea::EState::Use) return CurDropArea()->RemoveAllItem();
+  if (curDropArea && curDropArea->GetState() == RuneDropArea::EState::Use) return curDropArea->RemoveAllItem();
   if (CanClose()) Close();
 }
 
-bool RuneManageMenu::CanClose() { return !CurDropArea()->IsBusy(); }
+bool RuneManageMenu::CanClose() { return !curDropArea || !curDropArea->IsBusy(); }
 
 void RuneManageMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   ScenePopupController::OnMessage(sender, msg, param);

@@ -44,6 +44,7 @@ class RuneDropArea : public Component, public IRuneDrop {
   virtual void RemoveAllItem() = 0;
   virtual void ChangeState(EState state);
   virtual bool IsBusy() const { return false; }
+  const List<Ref<RuneInfo>>& GetRuneInfos() const { return targetRuneInfos; }
   EState GetState() const { return curState; }
 
  protected:
@@ -61,6 +62,7 @@ class RuneManageMenu : public ScenePopupController, public IRuneRowOwner {
   ManageType manageType = ManageType::Compose;
   Handle<RuneComposeArea> runeComposeArea;
   Handle<RuneSellArea> runeSellArea;
+  Handle<RuneDropArea> curDropArea;  // [no-reflect] the composition's or the sale's, by the type applied
   Handle<UIList> invenList;
   Handle<Label> invenCount;
   Handle<RuneInfoViewer> runeInfoViewer;
@@ -74,7 +76,6 @@ class RuneManageMenu : public ScenePopupController, public IRuneRowOwner {
   bool CheckValidTarget(const Ref<RuneInfo>& rune, ManageType type);
   void OnMenuStateChanged(RuneDropArea::EState from, RuneDropArea::EState to, int tier);
   void UpdateInvenChecked();
-  Handle<RuneDropArea> CurDropArea() const;
   List<Handle<UIListItemDragRune>> AllRows() const;
 
   void OnInvenItemClicked(const Handle<UIListItemDragRune>& row) override;
