@@ -87,7 +87,7 @@ void RuneChancePopup::ApplyRuneChance(const Ref<RuneGacha>& gacha) {
     group->level = odds.level;
     group->chance = odds.chance;
     if (odds.experience) group->overrideLevelText = GetLocalStr("RUNE_NAME_EXP");
-    group->runeIDs = odds.runes.Select([](const Ref<MasterRune>& rune) { return rune->ID; });
+    for (const Ref<MasterRune>& rune : odds.runes) group->AddRuneID(rune->ID);
     groups.Add(group);
   }
   groupUIList->Apply(groups, {});

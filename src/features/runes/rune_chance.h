@@ -20,6 +20,10 @@ struct RuneChanceGroupData : Object {
   double chance = 0;              // of drawing any rune of the group
   std::string overrideLevelText;  // shown instead of the level, for an experience rune
   List<int> runeIDs;              // master ids, each once
+
+  void AddRuneID(int id) {
+    if (!runeIDs.Contains(id)) runeIDs.Add(id);
+  }
 };
 
 class UIListItemRuneChanceGroup : public UIListItem<Ref<RuneChanceGroupData>, LocalizedListItemBase> {

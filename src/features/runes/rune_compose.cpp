@@ -269,15 +269,15 @@ void RuneComposeArea::Compose() {
   if (!uncollected.Empty() && reqUseNonCollectedRune) {
     const std::string question = FormatLocal("LABEL_CONFIRM_USE_NOTCOLLECTED_RUNE", RuneNames(uncollected)) + "\n\n" +
                                  GetLocalStr("LABEL_CONFIRM_COMPOSE");
-    ClientUtil::ShowYesNoPopupWithCheckBox(question, runeManageMenu, BindWeak(&RuneComposeArea::SendCompose),
+    ClientUtil::ShowYesNoPopupWithCheckBox(question, runeManageMenu, BindWeak(&RuneComposeArea::SandCompose),
                                            BindWeak([this](bool ticked) { reqUseNonCollectedRune = !ticked; }));
     return;
   }
   ClientUtil::ShowYesNoPopupBox(GetLocalStr("LABEL_CONFIRM_COMPOSE"), runeManageMenu,
-                                BindWeak(&RuneComposeArea::SendCompose));
+                                BindWeak(&RuneComposeArea::SandCompose));
 }
 
-void RuneComposeArea::SendCompose() {
+void RuneComposeArea::SandCompose() {
   const List<std::string> ids = targetRuneInfos.Select([](const Ref<RuneInfo>& r) { return r->objectId; });
   const int tier = targetRuneInfos[0]->GetMasterRune()->Tier;
   runeManageMenu->Send(EPopupMsg::WaitBoxOn);

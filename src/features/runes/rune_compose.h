@@ -88,7 +88,7 @@ class RuneComposeArea : public RuneDropArea {
  private:
   void ShowExpectation(const List<Ref<RuneInfo>>& slots, bool animate, bool candidates);
   void FillCandidates(const Ref<MasterRuneCompose>& row, double level);
-  void SendCompose();
+  void SandCompose();
   void Finish(const Dict& reply, const List<std::string>& ids);
 };
 

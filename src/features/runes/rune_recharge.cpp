@@ -116,7 +116,7 @@ void RuneRechargeMenu::Cancel(const Handle<RuneRechargeMaterial>& viewer) {
 void RuneRechargeMenu::UpdateResultRune() {
   int previewed = oriResultRuneCount;
   for (const auto& viewer : materialViewers) {
-    if (viewer->GetNode()->IsActive()) previewed += viewer->useCount;
+    if (viewer->GetNode()->IsActive()) previewed += viewer->GetUseCount();
   }
   resultRuneInfo->Count = previewed;
   resultRune->UpdateRuneName();
@@ -131,7 +131,7 @@ void RuneRechargeMenu::Recharge() {
   List<Value> counts;
   for (int i = 0; i < materialInfos.Count(); ++i) {
     ids.Add(materialInfos[i]->objectId.empty() ? Value() : Value(materialInfos[i]->objectId));
-    counts.Add(i < materialViewers.Count() ? materialViewers[i]->useCount : 0);
+    counts.Add(i < materialViewers.Count() ? materialViewers[i]->GetUseCount() : 0);
   }
   sending = true;
   SendToFather(EPopupMsg::WaitBoxOn);

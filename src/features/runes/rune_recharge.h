@@ -26,6 +26,7 @@ class RuneRechargeMaterial : public Component {
   void Cancel();
   void UpdateButtons();
   void UpdateRuneName();
+  int GetUseCount() const { return useCount; }
   void OnUse();
   void OnCancel();
 };
