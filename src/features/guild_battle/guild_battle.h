@@ -213,7 +213,8 @@ class GuildBattle : public ScenePopupController {
   void TileMapOnOnChange(int index);
   void TileInfoFollows(const Ref<Tile>& value);
   void StartDuelWhenReady();
-  void UpdateActionCount(const Ref<GuildPlayerState>& player);  // the actions left, on their label
+  void UpdateActionCount(const Ref<GuildPlayerState>& player);            // the actions left, on their label
+  void UpdateLoginMembers(const GuildBattleState& battle, DateTime now);  // the count and the tooltip
   void UpdateHud();
   // The bars over the map: the guilds and their scores, the latest duels, the player's contribution, the artifacts
   // held and left, and the boss to come.

@@ -197,15 +197,19 @@ void GuildBattle::UpdateActionCount(const Ref<GuildPlayerState>& player) {
   shownActions = shown;
 }
 
+void GuildBattle::UpdateLoginMembers(const GuildBattleState& battle, DateTime now) {
+  const MemberList members = MembersOf(battle, now);
+  loginMemberNum->SetText(ToText(members.count));
+  loginMembers->SetDesc(members.tooltip);
+}
+
 void GuildBattle::UpdateHud() {
   const Ref<GuildBattleState> battle = State();
   const Ref<GuildPlayerState> me = Me();
   const DateTime now = Util::GetServerTime();
   const TimeSpan left = ParseDate(battle->EndDate) - now;
   if (curTopBar) curTopBar->UpdateTimer(ClientUtil::GetRemainTimeStr(left < TimeSpan() ? TimeSpan() : left));
-  const MemberList members = MembersOf(*battle, now);
-  loginMemberNum->SetText(ToText(members.count));
-  loginMembers->SetDesc(members.tooltip);
+  UpdateLoginMembers(*battle, now);
   if (!me || isPreview) return;
   UpdateActionCount(me);
   const int period = std::max(1, battle->recoverActionCountSec);
