@@ -108,7 +108,7 @@ void RuneInfoViewer::Open(const Handle<UIListItemDragRune>& row, const Ref<UserI
     target->stone->GetNode()->SetActive(false);
     rune->drag_Lock_or_Using = target->drag_Lock_or_Using;
     rune->Apply(shown);
-    rune->listener = owner;
+    rune->SetListener(owner);
     rune->UpdateUserInfo(user, collected);
     rune->GetNode()->SetActive(true);
     rune->Activate();

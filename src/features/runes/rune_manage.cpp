@@ -110,7 +110,7 @@ void RuneManageMenu::UpdateRuneInven() {
   for (int n = 0; n < rows.Count(); ++n) {
     const auto& row = rows[n];
     row->GetNode()->SetName(Format("ManageRune{0}", n));
-    row->listener = this;
+    row->SetListener(this);
     row->dragPanel = dragPanel;
     row->tooltip = tooltipObj;
     row->manageType = manageType;

@@ -126,7 +126,7 @@ void RuneMenu::UpdateUI() {
 }
 
 void RuneMenu::PrepareRow(const Handle<UIListItemDragRune>& row, const List<int>& collectedIds) {
-  row->listener = this;
+  row->SetListener(this);
   row->dragPanel = dragPanel;
   row->tooltip = rowTooltip;
   row->manageType = RuneManageType::Mount;

@@ -84,6 +84,7 @@ class UIListItemDragRune : public UIListItem<Ref<RuneInfo>, LocalizedListItemBas
   void Apply(const Ref<RuneInfo>& item) override;
   bool Activate() override;
   void SetCallback(std::function<void()> press, std::function<void()> release);
+  void SetListener(const Handle<ScenePopupController>& screen) { listener = screen; }
   void LockDrag(bool locked) { dragLock = locked; }
   bool IsDraggable() const;
   void UpdateDraggable();
