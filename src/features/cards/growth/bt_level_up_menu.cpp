@@ -58,13 +58,13 @@ void BTLevelUpMenu::Enchant() {
               .layer = GetNode()->Layer()});
 }
 
-Routine BTLevelUpMenu::FeedExp(Ref<CardInfo> before, Ref<CardInfo> after, std::function<void()> onLevelUp) {
-  const int diff = after->BTAddLevel - before->BTAddLevel;
+Routine BTLevelUpMenu::FeedExp(Ref<CardInfo> oldCardInfo, Ref<CardInfo> newCardInfo, std::function<void()> onLevelUp) {
+  const int diff = newCardInfo->BTAddLevel - oldCardInfo->BTAddLevel;
   const float totalTime = StartFeed(diff);
   for (int i = 0; i < diff; ++i) {
     co_await Seconds(totalTime / diff);
     if (cardViewer && cardViewer->ci) {
-      cardViewer->ci->BTAddLevel = before->BTAddLevel + i + 1;
+      cardViewer->ci->BTAddLevel = oldCardInfo->BTAddLevel + i + 1;
       cardViewer->UpdateCardLevelText(cardViewer->ci);
     }
     if (onLevelUp) onLevelUp();

@@ -112,7 +112,7 @@ class BTLevelUpMenu : public ExpFeedPage {
 
   void Apply(const Ref<CardInfo>& card, const Ref<UserInfo>& player, const Handle<MenuCardViewer>& viewer);
   void Enchant() override;
-  Routine FeedExp(Ref<CardInfo> before, Ref<CardInfo> after, std::function<void()> onLevelUp);
+  Routine FeedExp(Ref<CardInfo> oldCardInfo, Ref<CardInfo> newCardInfo, std::function<void()> onLevelUp);
   Handle<ScenePopupController> Screen() const override;
   bool StationOverScreen() const override { return true; }
 

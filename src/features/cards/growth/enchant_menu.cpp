@@ -351,14 +351,14 @@ void EnchantMenu::Enchant() { FeedChosen(cardMenu, CardGrowthCalls::Enchant, {.l
 
 void EnchantMenu::OnClose() { ExpFeedPage::OnClose(); }
 
-Routine EnchantMenu::FeedExp(Ref<CardInfo> before, Ref<CardInfo> after, std::function<void()> onLevelUp) {
-  const int diffLevel = after->level() - before->level();
+Routine EnchantMenu::FeedExp(Ref<CardInfo> oldCardInfo, Ref<CardInfo> newCardInfo, std::function<void()> onLevelUp) {
+  const int diffLevel = newCardInfo->level() - oldCardInfo->level();
   const float totalTime = StartFeed(diffLevel);
   for (int i = 0; i < diffLevel; ++i) {
     co_await Seconds(totalTime / diffLevel);
     if (cardViewer && cardViewer->ci) {
-      cardViewer->ci->SetLevel(before->level() + i + 1);
-      if (const auto label = LevelLabel()) label->SetText(GetLocalStr("CODE_LV", false, before->level() + i + 1));
+      cardViewer->ci->SetLevel(oldCardInfo->level() + i + 1);
+      if (const auto label = LevelLabel()) label->SetText(GetLocalStr("CODE_LV", false, oldCardInfo->level() + i + 1));
     }
     if (onLevelUp) onLevelUp();
   }

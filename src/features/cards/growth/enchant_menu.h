@@ -141,7 +141,7 @@ class EnchantMenu : public ExpFeedPage {
   void Apply(const Ref<CardInfo>& card, const Ref<UserInfo>& player);
   void Enchant() override;
   void OnClose() override;
-  Routine FeedExp(Ref<CardInfo> before, Ref<CardInfo> after, std::function<void()> onLevelUp);
+  Routine FeedExp(Ref<CardInfo> oldCardInfo, Ref<CardInfo> newCardInfo, std::function<void()> onLevelUp);
   Handle<ScenePopupController> Screen() const override;
 
  protected:

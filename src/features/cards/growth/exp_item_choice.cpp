@@ -18,10 +18,10 @@ void ExpItemChoice::RemoveAll() {
   for (int index = 0; index < rows.Count(); ++index) rows[index].useCount = 0;
 }
 
-int ExpItemChoice::RemoveOverlowItem(int totalExp, int maxExp, List<ItemSelectInfo>& rows, int target) {
+int ExpItemChoice::RemoveOverlowItem(int totalExp, int maxExp, List<ItemSelectInfo>& rows, int targetItem) {
   int first = 0;
   while (first < rows.Count() && rows[first].useCount <= 0) ++first;
-  for (int index = first; index < rows.Count() && index != target; ++index) {
+  for (int index = first; index < rows.Count() && index != targetItem; ++index) {
     ItemSelectInfo& row = rows[index];
     if (row.info->Exp <= 0) continue;
     const int surplus = std::min((totalExp - maxExp) / row.info->Exp, row.useCount);

@@ -36,5 +36,5 @@ struct ExpItemChoice {
   bool Under() const { return TotalExp() < maxExp; }
 
   // The overflow rule on working rows: walks from the first chosen row up to `target`, which it leaves alone.
-  static int RemoveOverlowItem(int totalExp, int maxExp, List<ItemSelectInfo>& rows, int target);
+  static int RemoveOverlowItem(int totalExp, int maxExp, List<ItemSelectInfo>& rows, int targetItem);
 };
