@@ -272,7 +272,7 @@ void TrialTowerRankMenu::ShowProfile(const Handle<UIListItemTrialTowerRanker>& r
     if (!self || self->sceneClosed) return;
     if (!result.Succeeded()) {
       self->onLoadProfilePop = false;
-      return self->Toast(result.ErrNo());  // the server's message as it stands
+      return self->Toast(RefusalText(result));
     }
     const Ref<UserBase> shown = FriendManager::ReadPlayer(result.reply.GetOr("UserInfo"));
     self->OpenProfile(shown, nullptr);

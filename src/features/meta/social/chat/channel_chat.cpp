@@ -338,8 +338,7 @@ void ChannelChat::ShowProfile() {
         if (!self) return;
         self->selectedItem = {};
         self->HideContext();
-      },
-      false, RefusalText);
+      });
 }
 
 void ChannelChat::ChatReport() {

@@ -67,15 +67,12 @@ class UserProfilePopup : public ScenePopupController {
   // guild is shown as it is; without one the pop-up asks for the shown player's.
   static void Open(const Ref<UserInfo>& player, const Ref<UserBase>& shown, bool inviteEnabled,
                    const PopupListener& listener, Opened opened = {}, const Ref<GuildInfo>& guild = nullptr);
-  // How a screen words a refused fetch for its toast.
-  using Wording = std::function<std::string(const CloudResult&)>;
-
   // Opens the profile of `playerId`: the player's own at once with the player's guild, another's from `cache` while
   // fresh, else fetched; `waitBox` holds the wait box up over the fetch, for the screens that want it. A refused fetch
-  // is toasted in the screen's `wording`, or without one as the server's message stands.
+  // is toasted in the refusal's words.
   static void Show(const Ref<UserInfo>& player, const std::string& playerId, const Cache& cache,
                    const PopupListener& listener, std::function<void(EPopupMsg, List<Value>)> send, Opened opened = {},
-                   bool waitBox = false, Wording wording = {});
+                   bool waitBox = false);
 
  private:
   void ShowGuild(const Ref<GuildInfo>& guild);

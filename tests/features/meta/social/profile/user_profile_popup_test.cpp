@@ -1,5 +1,6 @@
 #include "features/meta/social/profile/user_profile_popup.h"
 
+#include "core/local_text.h"
 #include "data/player/guild_info.h"
 #include "data/player/player_fixture.h"
 #include "data/player/user_base.h"
@@ -39,9 +40,9 @@ TEST_F(UserProfilePopupTest, TheLastActivityShowsOnlyAKnownDate) {
   }
 }
 
-// Another player's profile that the server does not give is told by the server's own message, as a toast, without
-// looking it up.
-TEST_F(UserProfilePopupTest, AProfileThatCannotBeFetchedIsToldByTheServersMessage) {
+// Another player's profile that the server does not give is told in the refusal's words, as a toast, and nothing
+// opens.
+TEST_F(UserProfilePopupTest, AProfileThatCannotBeFetchedIsToldInTheRefusalsWords) {
   List<std::string> toasts;
   UserProfilePopup::Show(user, "Ash", std::make_shared<Map<std::string, Ref<UserProfileCache>>>(), hub,
                          [&](EPopupMsg msg, List<Value> param) {
@@ -49,9 +50,10 @@ TEST_F(UserProfilePopupTest, AProfileThatCannotBeFetchedIsToldByTheServersMessag
                          });
   const int call = offline->calls.FindIndex([](const auto& each) { return each.function == "GetUserProfileInfo"; });
   ASSERT_GE(call, 0);
-  offline->calls[call].finish({.failed = true, .error = "UNABLE_TO_CONNECT_CHECK_NETWORK"});
+  offline->calls[call].finish({.failed = true, .error = "USER_NOT_FOUND"});
   Settle();
-  EXPECT_EQ(toasts, List<std::string>{"UNABLE_TO_CONNECT_CHECK_NETWORK"});
+  EXPECT_EQ(toasts, List<std::string>{ClientUtil::GetLocalStr("USER_NOT_FOUND")});
+  EXPECT_NE(toasts[0], "USER_NOT_FOUND");
 }
 
 // The player's own profile opens at once, with the guild the player is known to be in and no question to the server;
