@@ -149,6 +149,7 @@ TEST_F(NoticeTest, LinksLeadIntoTheGameOrSayWhyNot) {
   EXPECT_TRUE(calendar->rewards[0]->canTake->IsActive()) << "the day attended";
   EXPECT_FALSE(calendar->rewards[1]->canTake->IsActive());
   EXPECT_FALSE(calendar->rewards[2]->IsActive()) << "a day the event lacks";
+  EXPECT_TRUE(calendar->wideReward->IsActive()) << "the wide cell, though its day is past the event's last";
   Top()->Close();
   EXPECT_FALSE(Follow({"OpenZuduZoredeEventPopup"})) << "the player has no board";
   user->CurZuduZoredeEvent = New<ZuduZoredeEventInfo>();

@@ -106,8 +106,9 @@ void EventAttendancePopup::UpdateUI() {
     cell->Apply(cea, info->Rewards[index], index);
     ClientUtil::ApplyUIInfos(cell, info->RewardUIInfos);
   }
+  // The wide cell shows whatever its place: past the last day it keeps its own look and the wide overrides.
   if (wideReward) {
-    wideReward->SetActive(info->WideRewardIndex < info->Rewards.Count());
+    wideReward->SetActive(true);
     ClientUtil::ApplyUIInfos(wideReward, info->WideRewardUIInfos);
   }
   if (rewardGrid) rewardGrid->Reposition();

@@ -11,6 +11,7 @@ class Picture;
 class Sprite;
 struct AttendanceReward;
 struct EventAttendanceInfo;
+struct MasterMileageShopItem;
 struct MasterEventAttendance;
 struct UserInfo;
 
@@ -59,6 +60,7 @@ class EventAttendancePopup : public ScenePopupController {
   Ref<MasterEventAttendance> info;
   Ref<EventAttendanceInfo> cea;
   List<Handle<LayoutContainer>> tables;  // [no-reflect] laid out again when the event's looks move a widget
+  Ref<MasterMileageShopItem> mmsi;       // a mileage shop item; nothing on the board sets or reads it
 
   void Init(const Ref<UserInfo>& player, const Ref<EventAttendanceInfo>& record);
   void UpdateUI();
