@@ -115,6 +115,29 @@ TEST_F(FriendSelectorTest, ATakenFriendRestsForTheCoolDown) {
   EXPECT_EQ(hub->toasts.Last(), "You cannot help yourself.");
 }
 
+// A row that showed a resting friend and is filled again with a lender who is not resting keeps none of the rest's
+// words: the label stands outside the cover.
+TEST_F(FriendSelectorTest, ARowReusedForALenderNotRestingShowsNoRestLeft) {
+  Give(1, 0);                                                          // a fire hero, resting
+  FriendManager::Instance().recommendInfos.Add(Lender("other0", 10));  // a water hero, free
+  user->dicLastFriendUsedTime.Set("friend0", Util::GetServerTime());
+  const auto picker = Picker();
+  const auto rows = picker->friendList->GetAllItems<UIListItemFriendCard>();
+  ASSERT_EQ(rows.Count(), 2);
+  ASSERT_EQ(rows[1]->fv->fi->objectId, "friend0");
+  ASSERT_TRUE(rows[1]->fv->blocker->IsActive());
+  ASSERT_TRUE(rows[1]->fv->friendUseTimeSpan->GetText().starts_with("Resting: ")) << "the fixture shows the rest";
+
+  picker->filter->OnWaterClicked();
+  Settle();
+  const auto again = picker->friendList->GetAllItems<UIListItemFriendCard>();
+  ASSERT_EQ(again.Count(), 2);
+  ASSERT_EQ(again[1], rows[1]) << "the same row, filled again";
+  EXPECT_EQ(again[1]->fv->fi->objectId, "other0");
+  EXPECT_FALSE(again[1]->fv->blocker->IsActive());
+  EXPECT_EQ(again[1]->fv->friendUseTimeSpan->GetText(), "");
+}
+
 // Only a friend's hero rests: a recommended player taken leaves the list, notes no rest, and is offered uncovered
 // when the recommendations bring them again.
 TEST_F(FriendSelectorTest, ARecommendedPlayerTakenNeitherRestsNorStaysListed) {
