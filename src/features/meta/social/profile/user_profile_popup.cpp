@@ -15,7 +15,7 @@
 #include "platform/widgets/controls.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/screen.h"
-#include "ui/widgets/cards/card_viewer_simple.h"
+#include "ui/widgets/cards/menu_card_viewer.h"
 #include "ui/widgets/membership_count_viewer.h"
 #include "ui/widgets/star_count_viewer.h"
 
@@ -88,7 +88,7 @@ void UserProfilePopup::ShowRepresentCard() {
   representCard->SetActive(IsPlayersCard(card));
   if (!IsPlayersCard(card)) return;
   if (!IsOwn()) card->UpdateBasicInfo(card->RepresentTRSlotIdx, false);
-  representCard->Apply(card);
+  representCard->Apply(card, card->RepresentTRSlotIdx);
 }
 
 void UserProfilePopup::SetInviteBtnEnable(bool enable) { inviteBtn->SetInteractable(enable); }

@@ -7,7 +7,7 @@ class GuildMarkViewer;
 class Label;
 class MembershipCountViewer;
 class Sprite;
-class CardViewerSimple;
+class MenuCardViewer;
 class UserStarCountViewer;
 struct CloudResult;
 struct GuildInfo;
@@ -38,7 +38,7 @@ class UserProfilePopup : public ScenePopupController {
   Handle<Label> achievementProgress;
   Handle<Label> totalCardCnt;
   Handle<UserStarCountViewer> starViewer;
-  Handle<CardViewerSimple> representCard;
+  Handle<MenuCardViewer> representCard;
   Handle<Button> inviteBtn;
   Handle<Button> reportBtn;  // [optional] never shown
   Handle<Node> alreadyFriend;

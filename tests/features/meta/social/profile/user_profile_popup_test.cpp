@@ -1,12 +1,16 @@
 #include "features/meta/social/profile/user_profile_popup.h"
 
+#include "battle/model/card_info.h"
 #include "core/local_text.h"
+#include "data/master/master_card.h"
+#include "data/master/master_table.h"
 #include "data/player/guild_info.h"
 #include "data/player/player_fixture.h"
 #include "data/player/user_base.h"
 #include "data/player/user_info.h"
 #include "platform/widgets/label.h"
 #include "ui/screen_fixture.h"
+#include "ui/widgets/cards/menu_card_viewer.h"
 
 namespace {
 
@@ -38,6 +42,25 @@ TEST_F(UserProfilePopupTest, TheLastActivityShowsOnlyAKnownDate) {
     profile->Close();
     Settle();
   }
+}
+
+// Another player's representative card shows in the large card view, with the transcendence skill its owner chose.
+TEST_F(UserProfilePopupTest, TheRepresentativeCardShowsLargeWithItsOwnersChosenSkill) {
+  const auto shown = New<UserBase>();
+  shown->objectId = "Ash";
+  shown->Nickname = "Ash#0001";
+  shown->Level = 187;
+  shown->StatusMsg = "Looking for a guild that raids every evening before the reset";
+  shown->RepresentCard = CardInfo::CreateMockCardInfo(-1, MasterTable::Instance().MasterCard.First()->ID, 99, 5);
+  shown->RepresentCard->objectId = "card-Ash";
+  shown->RepresentCard->RepresentTRSlotIdx = 1;
+  const auto profile =
+      Open<UserProfilePopup>("UserProfilePopup", [&](Handle<UserProfilePopup> popup) { popup->OnInit(user, shown); });
+  ASSERT_TRUE(profile);
+  ASSERT_TRUE(profile->representCard->IsActive());
+  EXPECT_EQ(profile->representCard->ci, shown->RepresentCard);
+  EXPECT_EQ(profile->representCard->GetTrSkillIdx(), 1);
+  Shot("profile-card");
 }
 
 // Another player's profile that the server does not give is told in the refusal's words, as a toast, and nothing
