@@ -215,6 +215,7 @@ class GuildBattle : public ScenePopupController {
   void StartDuelWhenReady();
   void UpdateActionCount(const Ref<GuildPlayerState>& player);            // the actions left, on their label
   void UpdateLoginMembers(const GuildBattleState& battle, DateTime now);  // the count and the tooltip
+  void BattleSettingIndexRegistered(int index);
   void UpdateHud();
   // The bars over the map: the guilds and their scores, the latest duels, the player's contribution, the artifacts
   // held and left, and the boss to come.

@@ -68,11 +68,7 @@ void GuildBattle::RoomOnOnStateChange(bool isFirstState) {
     // The registration has come back: the tiles within reach take touches now.
     prevBattleSettingIndex = me->battleSettingIndex;
     for (const Handle<GuildBattleTile>& view : tileMap) view->UpdateUI(*battle);
-    SendToFather(EPopupMsg::WaitBoxOff);
-    user->CallCloudFunction("UseBattleSetting", {{"BattleSettingIdx", me->battleSettingIndex}},
-                            BindWeak([this](const CloudResult& result) {
-                              if (!result.Succeeded()) Toast(RefusalText(result));
-                            }));
+    BattleSettingIndexRegistered(me->battleSettingIndex);
     if (const Ref<GuildBattleMatchRecord> match = user->GuildInfo ? user->GuildInfo->GetMatchRecord() : nullptr) {
       Preferences::SetInt(Format("GuildBattleBS_{0}_{1}", match->Season, match->SubSeason), me->battleSettingIndex);
     }
@@ -195,6 +191,15 @@ void GuildBattle::UpdateActionCount(const Ref<GuildPlayerState>& player) {
   userActionCount->SetText(shown);
   if (shown != shownActions && tileInfoPopup->IsActive()) tileInfoPopup->UpdateBtn();
   shownActions = shown;
+}
+
+// The backend is told which deck the player fights with.
+void GuildBattle::BattleSettingIndexRegistered(int index) {
+  SendToFather(EPopupMsg::WaitBoxOff);
+  user->CallCloudFunction("UseBattleSetting", {{"BattleSettingIdx", index}},
+                          BindWeak([this](const CloudResult& result) {
+                            if (!result.Succeeded()) Toast(RefusalText(result));
+                          }));
 }
 
 void GuildBattle::UpdateLoginMembers(const GuildBattleState& battle, DateTime now) {
