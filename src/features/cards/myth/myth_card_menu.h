@@ -27,6 +27,7 @@ class TooltipBtn;
 class UIListItemDragRune;
 class Widget;
 struct BattleSetting;
+struct CardInfo;
 struct MasterCard;
 struct RuneInfo;
 struct UserInfo;
@@ -189,6 +190,18 @@ class MythEnchantSlot : public Component, public IRuneDrop, public PointerListen
  private:
   void ShowEmpty();
   void MakeEff(const Handle<Node>& templ);
+};
+
+// A myth hero's evolve page: it keeps the hero and its owner, and its extra part shows while the page is open.
+class MythEvolveMenu : public Component {
+ public:
+  Handle<Node> extraUI;
+  Ref<CardInfo> ci;
+  Ref<UserInfo> user;
+
+  void Apply(const Ref<CardInfo>& card, const Ref<UserInfo>& player);
+  void OnOpen();
+  void OnClose();
 };
 
 // Runes fed to a myth hero for experience: the first enchant of a server day is free, the next ones cost diamonds.

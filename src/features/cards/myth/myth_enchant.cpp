@@ -406,3 +406,11 @@ void MythEnchantMenu::ReqClose() {
   }
   PopupController::ReqClose();
 }
+
+void MythEvolveMenu::Apply(const Ref<CardInfo>& card, const Ref<UserInfo>& player) {
+  ci = card;
+  user = player;
+}
+
+void MythEvolveMenu::OnOpen() { extraUI->SetActive(true); }
+void MythEvolveMenu::OnClose() { extraUI->SetActive(false); }
