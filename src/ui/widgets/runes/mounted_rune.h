@@ -93,6 +93,8 @@ class RuneSlotSelector : public Component {
  public:
   List<Handle<Node>> SlotBtns;
   Handle<Label> slotIndexText;
+  Handle<Label> runeDesc;         // [optional]
+  Handle<Node> emptyRuneSlotTip;  // [optional]
 
   void Apply(const Ref<UserInfo>& user);
   void OnSlotBtn(int slot);
