@@ -289,6 +289,7 @@ class GuildBattle : public ScenePopupController {
   bool resultShown = false;
   bool decidedShown = false;  // the result view shows a record with its winner
   std::string shownActions;
+  RoutineHandle startObserve;                            // the running start of a watch, or none
   std::string observeTileID;                             // of the tile whose battle is watched; empty when none
   int observeActionIdx = -1;                             // the next of its inputs to replay
   int mapWidth = 7;                                      // tiles across the map's middle row

@@ -35,7 +35,8 @@ Ref<Tile> GuildBattle::TileById(const std::string& tileId) const {
 
 void GuildBattle::ObserveTile(const Ref<Tile>& tile) {
   if (!tile->status.starts_with("playingBy") || tile->players.Empty() || singleBattleView || pvpBattleView) return;
-  RestartRoutine(StartObserve(tile->objectId), "StartObserve");
+  startObserve.Stop();
+  startObserve = StartRoutine(StartObserve(tile->objectId), "StartObserve");
 }
 
 Routine GuildBattle::StartObserve(std::string tileId) {
