@@ -284,7 +284,9 @@ Routine FriendViewer::UpdateCooltime(int hours) {
     const DateTime until = user->dicLastFriendUsedTime[fi->objectId] + TimeSpan::FromHours(hours);
     const DateTime now = Util::GetServerTime();
     if (until <= now) {
+      // The time label stands outside the cover: an uncovered row reads as a friend's row that never rested.
       blocker->SetActive(false);
+      friendUseTimeSpan->SetText("");
       user->dicLastFriendUsedTime.Remove(fi->objectId);
       break;
     }

@@ -138,6 +138,24 @@ TEST_F(FriendSelectorTest, ARowReusedForALenderNotRestingShowsNoRestLeft) {
   EXPECT_EQ(again[1]->fv->friendUseTimeSpan->GetText(), "");
 }
 
+// The rest's words go with the cover: the time label stands over the card, outside the cover.
+TEST_F(FriendSelectorTest, AFriendWhoseRestEndsWhileThePickerIsOpenIsUncoveredWithoutTheLastTime) {
+  const DateTime now = DateTime::ParseUtc("2027-03-04T12:00:00Z");
+  Util::SetServerTime(now);
+  Give(1, 0);
+  user->dicLastFriendUsedTime.Set(
+      "friend0", now - TimeSpan::FromHours(MasterTable::Const()->FriendUseCooltime) + TimeSpan::FromSeconds(2));
+  const auto picker = Picker();
+  const auto row = picker->friendList->GetAllItems<UIListItemFriendCard>()[1]->fv;
+  ASSERT_TRUE(row->blocker->IsActive());
+  EXPECT_TRUE(row->friendUseTimeSpan->GetText().starts_with("Resting: 00:00:0"));
+  Util::SetServerTime(now + TimeSpan::FromSeconds(3));
+  engine->StepFor(1.5f);
+  EXPECT_FALSE(row->blocker->IsActive());
+  EXPECT_FALSE(user->dicLastFriendUsedTime.Contains("friend0"));
+  EXPECT_EQ(row->friendUseTimeSpan->GetText(), "") << "as an uncovered friend's row reads";
+}
+
 // Only a friend's hero rests: a recommended player taken leaves the list, notes no rest, and is offered uncovered
 // when the recommendations bring them again.
 TEST_F(FriendSelectorTest, ARecommendedPlayerTakenNeitherRestsNorStaysListed) {
