@@ -189,6 +189,8 @@ void RuneInfoViewer::UpdateButton() {
   if (price) price->SetText(Format("{0}", shown->GetMasterRune()->SellPrice));
   EnableIfBound(unmountAllBtn, u > 0);
   EnableIfBound(sellBtn, u == 0);
+  if (lockObj) lockObj->SetActive(false);
+  if (unlockObj) unlockObj->SetActive(false);
 }
 
 void RuneInfoViewer::UpdateCount() {

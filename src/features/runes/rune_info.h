@@ -33,6 +33,8 @@ class RuneInfoViewer : public Component {
   Handle<Button> relatedCombinationBtn;   // [optional]
   Handle<Button> collectBtn;              // [optional]
   Handle<Button> rechargeBtn;             // [optional]
+  Handle<Node> lockObj;                   // [optional] lock marks, kept hidden
+  Handle<Node> unlockObj;                 // [optional]
   Handle<Node> collectedRuneObj;          // [optional]
   Handle<Node> bookmark;                  // [optional]
   Handle<Widget> board;                   // [optional] the background
