@@ -261,15 +261,15 @@ void GameView::CreateNexus() {
     Log::Error("CreateNexus Error (Already Created)");
     return;
   }
-  const Handle<Node> node = Instantiate(nexusPrefab, pvpGround);
+  const Handle<Node> node = Instantiate(nexusTemplate, pvpGround);
   nexusObj = node->Get<SpriteAnimation>();
   nexusObj->SetSort(-100 * inhibitorObjs.Count() - 100);
   node->SetLocalPosition(pvpObjPos[0]);
   nexusObj->PlayAnimation("stand");
   StandOnGround(nexusObj, pvpGroundRoot);
-  if (!nexusEffPrefab) return;
+  if (!nexusEffTemplate) return;
   if (nexusEff) Destroy(nexusEff->GetNode());
-  const Handle<Node> effect = Instantiate(nexusEffPrefab, node);
+  const Handle<Node> effect = Instantiate(nexusEffTemplate, node);
   ClientUtil::InitTransform(effect);
   nexusEff = effect->Get<ParticleSystem>();
   board::PlayParticles(effect);
@@ -285,7 +285,7 @@ void GameView::CreateInhibitor(int index) {
     Log::Error("The battle scene has no place for inhibitor {0}", index);
     return;
   }
-  const Handle<Node> node = Instantiate(inhibitorPrefab, pvpGround);
+  const Handle<Node> node = Instantiate(inhibitorTemplate, pvpGround);
   const Handle<SpriteAnimation> inhibitor = node->Get<SpriteAnimation>();
   inhibitor->SetSort(-100 * index - 100);
   node->SetLocalPosition(pvpObjPos[index + 1]);

@@ -38,9 +38,9 @@ struct GameViewTemplates {
   Handle<Node> pvpGroundRoot;        // [optional]
   Handle<Node> pvpGround;            // [optional]
   List<Vec3> pvpObjPos;              // the nexus, then each inhibitor
-  Handle<Node> nexusPrefab;          // [optional]
-  Handle<Node> inhibitorPrefab;      // [optional]
-  Handle<Node> nexusEffPrefab;       // [optional]
+  Handle<Node> nexusTemplate;        // [optional]
+  Handle<Node> inhibitorTemplate;    // [optional]
+  Handle<Node> nexusEffTemplate;     // [optional]
   Handle<ParticleSystem> nexusEff;   // [optional]
   Handle<Label> nexusHP;             // [optional]
   Handle<Node> nexusAtkPrefab;       // [optional]

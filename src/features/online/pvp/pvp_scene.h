@@ -196,10 +196,10 @@ class PvPScene : public ScenePopupController, public UserActionHandler, public T
   void StartLoops();
   void StopLoops();
   Routine GameLoop();
-  Routine HandleMsg(Ref<PvPMaster::PvPMessage> msg, Ref<UserAction> act);
-  Routine ActionSendLoop();
-  Routine ActionValidateLoop();
-  Routine ViewerMessageSendLoop();
+  Routine handleMsg(Ref<PvPMaster::PvPMessage> msg, Ref<UserAction> act);
+  Routine actionSendLoop();
+  Routine actionValidateLoop();
+  Routine viewerMessageSendLoop();
   Ref<UserAction> RoomAction(int index) const;
   int RoomActionCount() const;
   void AddViewerMsg(const std::string& type, const std::string& target, const Ref<UserAction>& act);

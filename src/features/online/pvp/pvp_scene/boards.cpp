@@ -183,12 +183,12 @@ void PvPScene::_Start() {
 void PvPScene::DressSide(GameView& view, int side, const std::string& mod) {
   const bool arena = mod == "PvPArena";
   const std::string colour = side == 0 ? (arena ? "Yellow" : "Red") : (arena ? "Green" : "Blue");
-  if (const Handle<Node> nexus = Resources::LoadTemplate("Characters/PvP_01_" + colour)) view.nexusPrefab = nexus;
+  if (const Handle<Node> nexus = Resources::LoadTemplate("Characters/PvP_01_" + colour)) view.nexusTemplate = nexus;
   if (const Handle<Node> inhibitor = Resources::LoadTemplate("Characters/PvP_02_" + colour))
-    view.inhibitorPrefab = inhibitor;
+    view.inhibitorTemplate = inhibitor;
   const auto ofMode = [&](const Ref<NexusEff>& each) { return each && each->Type == mod; };
   if (const Ref<NexusEff> glow = nexusEffTemplates.Find(ofMode); glow && side < glow->effTemplates.Count())
-    view.nexusEffPrefab = glow->effTemplates[side];
+    view.nexusEffTemplate = glow->effTemplates[side];
   const Ref<DestroyEff> breaks =
       destroyEffTemplates.Find([&](const Ref<DestroyEff>& each) { return each && each->GameMod == mod; });
   if (breaks && breaks->nexusDestroyEff) view.nexusDestroyEff = breaks->nexusDestroyEff;
@@ -258,9 +258,9 @@ void PvPScene::StartLoops() {
   ++generation_;
   StartRoutine(GameLoop(), "PvPGameLoop");
   if (observer) return;
-  StartRoutine(ActionSendLoop(), "PvPSendLoop");
-  StartRoutine(ActionValidateLoop(), "PvPValidateLoop");
-  StartRoutine(ViewerMessageSendLoop(), "PvPViewerLoop");
+  StartRoutine(actionSendLoop(), "PvPSendLoop");
+  StartRoutine(actionValidateLoop(), "PvPValidateLoop");
+  StartRoutine(viewerMessageSendLoop(), "PvPViewerLoop");
 }
 
 void PvPScene::StopLoops() {

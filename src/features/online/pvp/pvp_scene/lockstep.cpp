@@ -120,7 +120,7 @@ Routine PvPScene::GameLoop() {
     } else if (HoldsDirect(message, Code::UseSwapChance)) {
       AddViewerMsg("UseSwapChance", message->target, act);
     }
-    co_await HandleMsg(message, act);
+    co_await handleMsg(message, act);
   }
 }
 
@@ -136,7 +136,7 @@ void PvPScene::TurnStartOn(const std::string& userId) {
   }
 }
 
-Routine PvPScene::HandleMsg(Ref<PvPMaster::PvPMessage> msg, Ref<UserAction> act) {
+Routine PvPScene::handleMsg(Ref<PvPMaster::PvPMessage> msg, Ref<UserAction> act) {
   if (over) co_return;
   if (msg->msg == Code::PlayerWin) {
     // Every game that plays the win says so, a watcher too; the room decides by its own engines.
@@ -156,7 +156,7 @@ Routine PvPScene::HandleMsg(Ref<PvPMaster::PvPMessage> msg, Ref<UserAction> act)
     const Handle<GameView> view = gv1 && gv1->master && gv1->master->User()->objectId == msg->target ? gv1 : gv2;
     if (view) co_await view->HandleMessage(msg->innerMsg);
   }
-  for (const Ref<PvPMaster::PvPMessage>& child : List(msg->children)) co_await HandleMsg(child, act);
+  for (const Ref<PvPMaster::PvPMessage>& child : List(msg->children)) co_await handleMsg(child, act);
   switch (msg->msg) {
     case Code::StartPlayerTurn:
       AddViewerMsg("StartPlayerTurn", msg->target, act);
@@ -236,7 +236,7 @@ void PvPScene::TakeUpShownTail(const Ref<BattleRoomState>& before) {
 void PvPScene::OnPressStateChange(PressState state) { SendToPvPRoom("PressState", static_cast<int>(state)); }
 void PvPScene::OnHoverStateChange(HoverState state) { SendToPvPRoom("PressState", static_cast<int>(state)); }
 
-Routine PvPScene::ActionSendLoop() {
+Routine PvPScene::actionSendLoop() {
   const int generation = generation_;
   while (generation == generation_) {
     if (!actionBuffer.Empty() && room) {
@@ -266,7 +266,7 @@ Routine PvPScene::ActionSendLoop() {
 
 // Each action the room has placed is checked against the player's own of that place; its viewer events go to the room
 // with it, and only a confirmation that left counts.
-Routine PvPScene::ActionValidateLoop() {
+Routine PvPScene::actionValidateLoop() {
   const int generation = generation_;
   co_await NextFrame();
   while (generation == generation_) {
@@ -328,7 +328,7 @@ Routine PvPScene::ActionValidateLoop() {
   }
 }
 
-Routine PvPScene::ViewerMessageSendLoop() {
+Routine PvPScene::viewerMessageSendLoop() {
   const int generation = generation_;
   if (observer) co_return;
   while (generation == generation_) {
