@@ -34,7 +34,7 @@ Routine EquipmentComposeViewer::Compose(List<Handle<EquipItemViewer>> oldCompose
   }
   ComposeItemRoot->SetActive(false);
   Tween::Move(composeItemsRoot, Vec3{}, 0.45f).Eased(Ease::OutCubic).Delay(0.05f);
-  Tween::Scale(composeItemsRoot, 1.25f, 0.45f).Eased(Ease::OutCubic).Delay(0.05f);
+  composeScale->PlayForward();
   co_await Seconds(0.5f);
   composeEff->SetActive(true);
   co_await Seconds(1.2f);

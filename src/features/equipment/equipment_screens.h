@@ -15,6 +15,7 @@ class ParticleSystem;
 class Row;
 class ScrollView;
 class TooltipBtn;
+class ScaleTweener;
 class Tweener;
 class Sprite;
 class ToggleBtnBase;
@@ -211,6 +212,7 @@ class EquipmentComposeViewer : public Component {
   Handle<Node> composeRoot;
   Handle<Node> composeItemsRoot;
   Handle<Node> composeEff;
+  Handle<ScaleTweener> composeScale;
   List<Handle<EquipItemViewer>> composeItems;
 
   Routine Compose(List<Handle<EquipItemViewer>> oldComposeItems, Handle<Node> ComposeItemRoot,
