@@ -46,11 +46,11 @@ void PvPMenu::SelectTab(int index) {
     if (i < tabButtonOff.Count() && tabButtonOff[i]) tabButtonOff[i]->SetActive(i != index);
     if (tabPage[i]) tabPage[i]->SetActive(i == index);
   }
-  if (index == PVP_TRAINING_PAGE_INDEX) return trainingPage->Init(user, this);
+  if (index == PVP_TRAINING_PAGE_INDEX) return pvpTrainingPage->Init(user, this);
   if (index == PVP_PAGE_INDEX) pvpPage->Init(user, this);
-  if (index == PVP_ARENA_PAGE_INDEX) arenaPage->Init(user, this);
+  if (index == PVP_ARENA_PAGE_INDEX) pvpArenaPage->Init(user, this);
   // Only the training tab keeps the sparring lobby: every other, a stored index of no tab too, leaves it.
-  if (trainingPage) trainingPage->LeaveRoom(false);
+  if (pvpTrainingPage) pvpTrainingPage->LeaveRoom(false);
 }
 
 void PvPMenu::UpdateUserInfo() {
@@ -71,28 +71,29 @@ void PvPMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Val
   }
   if (msg == EPopupMsg::GoToWorldMap) Close();
   // The arena's result changes the run the arena page shows.
-  if (arenaPage && sender && sender->GetName() == "PvPArenaResult" && msg == EPopupMsg::Closed) {
-    arenaPage->ProcessMessage(sender, EPopupMsg::UserInfoUpdated, param);
+  if (pvpArenaPage && sender && sender->GetName() == "PvPArenaResult" && msg == EPopupMsg::Closed) {
+    pvpArenaPage->ProcessMessage(sender, EPopupMsg::UserInfoUpdated, param);
   }
   if (msg == EPopupMsg::NewUserInfoReceived) UpdateUserInfo();
   if (pvpPage && shownTab == PVP_PAGE_INDEX) pvpPage->ProcessMessage(sender, msg, param);
-  if (arenaPage && shownTab == PVP_ARENA_PAGE_INDEX && arenaPage->ProcessMessage(sender, msg, param)) return;
-  if (trainingPage && shownTab == PVP_TRAINING_PAGE_INDEX && trainingPage->ProcessMessage(sender, msg, param)) return;
+  if (pvpArenaPage && shownTab == PVP_ARENA_PAGE_INDEX && pvpArenaPage->ProcessMessage(sender, msg, param)) return;
+  if (pvpTrainingPage && shownTab == PVP_TRAINING_PAGE_INDEX && pvpTrainingPage->ProcessMessage(sender, msg, param))
+    return;
   GameModMenu::OnMessage(sender, msg, param);
 }
 
 void PvPMenu::Close() {
   if (sceneClosed) return;
   if (pvpPage && pvpPage->initialized) pvpPage->OnClose();
-  if (arenaPage && arenaPage->initialized) arenaPage->OnClose();
-  if (trainingPage && trainingPage->user) trainingPage->OnClose();
+  if (pvpArenaPage && pvpArenaPage->initialized) pvpArenaPage->OnClose();
+  if (pvpTrainingPage && pvpTrainingPage->user) pvpTrainingPage->OnClose();
   GameModMenu::Close();
 }
 
 void PvPMenu::ReqClose() {
   if (pvpPage && pvpPage->ReqClose()) return;
-  if (arenaPage && arenaPage->initialized && arenaPage->ReqClose()) return;
-  if (trainingPage && trainingPage->user && trainingPage->ReqClose()) return;
+  if (pvpArenaPage && pvpArenaPage->initialized && pvpArenaPage->ReqClose()) return;
+  if (pvpTrainingPage && pvpTrainingPage->user && pvpTrainingPage->ReqClose()) return;
   GameModMenu::ReqClose();
 }
 

@@ -19,6 +19,7 @@ struct UserProfileCache;
 class BanCardMenu;
 class PvPArenaPage;
 class PvPTrainingPage;
+class PvPSeasonResultPopup;
 struct MasterPvPInhibitorDestroyReward;
 struct MasterPvPRankTier;
 struct PvPRankRecord;
@@ -87,6 +88,7 @@ class PvPRankedPage : public Component, public IPopupMsgListener {
   Ref<PvPSeasonInfo> curSeasonInfo;
   bool initialized = false;
   bool busy = false;
+  Handle<PvPSeasonResultPopup> seasonResultPop;  // [optional] the season's result last opened
   bool selectorOpen = false;
   Map<int, List<Ref<MasterPvPInhibitorDestroyReward>>> destroyRewardMap;  // [no-reflect] keys in table order
   List<int> destroyRewardKeys;
@@ -146,9 +148,9 @@ class PvPMenu : public GameModMenu {
   List<Handle<Node>> tabButtonOn;
   List<Handle<Node>> tabButtonOff;
   List<Handle<Node>> tabPage;
-  Handle<PvPArenaPage> arenaPage;
+  Handle<PvPArenaPage> pvpArenaPage;
   Handle<PvPRankedPage> pvpPage;
-  Handle<PvPTrainingPage> trainingPage;
+  Handle<PvPTrainingPage> pvpTrainingPage;
   Handle<Node> pvpArenaNoti;      // [optional]
   Handle<Label> pvpArenaNotiNum;  // [optional]
   int shownTab = -1;

@@ -208,8 +208,14 @@ void PvPRankedPage::OpenSeasonPopup(const std::string& scene) {
     ClientUtil::LoadScene<PvPNewSeasonPopup>(
         scene, [player, map](Handle<PvPNewSeasonPopup> popup) { popup->Init(player, map); }, father);
   } else {
+    const Handle<PvPRankedPage> self = this;
     ClientUtil::LoadScene<PvPSeasonResultPopup>(
-        scene, [player, season](Handle<PvPSeasonResultPopup> popup) { popup->Init(player, season); }, father);
+        scene,
+        [self, player, season](Handle<PvPSeasonResultPopup> popup) {
+          if (self) self->seasonResultPop = popup;
+          popup->Init(player, season);
+        },
+        father);
   }
 }
 

@@ -206,7 +206,7 @@ TEST_F(ArenaDraft, ThePageWaitsForTheRunAndASavedMasteryEndsTheEditorsPreview) {
   ASSERT_TRUE(token);
   const Handle<PvPMenu> menu = Open<PvPMenu>("PvPMenu", [&](auto screen) { screen->Init(user, token, false); });
   menu->SelectTab(PvPMenu::PVP_ARENA_PAGE_INDEX);
-  const Handle<PvPArenaPage> page = menu->arenaPage;
+  const Handle<PvPArenaPage> page = menu->pvpArenaPage;
   EXPECT_TRUE(hub->heard.Contains("ReqPvPArenaInfo PvPMenu")) << Text::Join(hub->heard, ", ");
   for (const Handle<Node>& state : {page->idleState, page->deckbuildingState, page->readyToPlayState}) {
     EXPECT_FALSE(state->IsActive()) << state->Name();
@@ -255,7 +255,7 @@ TEST_F(ArenaDraft, AnUnfinishedDraftsPageHoldsItsTotalsAtNothing) {
   menu->SelectTab(PvPMenu::PVP_ARENA_PAGE_INDEX);
   menu->Send(EPopupMsg::NewUserInfoReceived, {user});
   Settle();
-  const Handle<PvPArenaPage> page = menu->arenaPage;
+  const Handle<PvPArenaPage> page = menu->pvpArenaPage;
   ASSERT_TRUE(page->deckbuildingState->IsActive());
   const Handle<UserStatViewer> stats = page->userStatViewer;
   EXPECT_EQ((List<std::string>{stats->attack->GetText(), stats->recover->GetText(), stats->health->GetText()}),

@@ -28,7 +28,7 @@ class ArenaPage : public ScreenTest {
     const Handle<PvPMenu> menu = Open<PvPMenu>("PvPMenu", [&](auto screen) { screen->Init(user, token, false); });
     menu->SelectTab(PvPMenu::PVP_ARENA_PAGE_INDEX);
     Settle();
-    return menu->arenaPage;
+    return menu->pvpArenaPage;
   }
 
   int Heard(const std::string& start) const {

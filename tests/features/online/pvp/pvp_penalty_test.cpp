@@ -104,8 +104,8 @@ TEST_F(MatchPenalty, BothPagesCountTheWaitCutToTheSecondOnceASecondAndTakeThePre
     const DateTime end = PenaltyEndingIn(3.3);
     const Handle<PvPMenu> menu = OpenOn(page.tab);
     if (page.tab == PvPMenu::PVP_ARENA_PAGE_INDEX) ReadyArenaRun(menu);
-    const Handle<Label> caption =
-        page.tab == PvPMenu::PVP_ARENA_PAGE_INDEX ? menu->arenaPage->LBStartMatchBtn : menu->pvpPage->LBStartMatchBtn;
+    const Handle<Label> caption = page.tab == PvPMenu::PVP_ARENA_PAGE_INDEX ? menu->pvpArenaPage->LBStartMatchBtn
+                                                                            : menu->pvpPage->LBStartMatchBtn;
     const auto shows = [](int seconds) {
       return ClientUtil::GetRemainTimeStr(TimeSpan::FromSeconds(seconds), false, true);
     };

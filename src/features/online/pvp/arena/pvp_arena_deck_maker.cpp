@@ -175,7 +175,7 @@ Handle<CardViewerSimple> PvPArenaDeckMaker::MakeStackCard(const Ref<CardInfo>& c
   const Handle<CardViewerSimple> view = Instantiate(cardTemplate, deckRoot);
   view->GetNode()->SetActive(true);
   view->Apply(card);
-  view->GetNode()->SetLocalPosition({0, 0, kDeckCardGap * deckRoot->ChildCount()});
+  view->GetNode()->SetLocalPosition({0, 0, deckCardGap * deckRoot->ChildCount()});
   view->ImmidateFlip(false);
   view->onDrag = BindWeak([this](Vec2 step, Handle<Node>) {
     if (FarDrag(step)) Send(EPopupMsg::HideCardInfoBox);
@@ -315,7 +315,7 @@ Routine PvPArenaDeckMaker::ConfirmRoutine() {
     const Handle<PvPArenaDeckCandidateGroup> group = groups[chosen];
     for (const Handle<CardViewerSimple>& view : group->PassGeneratedCards()) {
       view->GetNode()->SetParent(deckRoot, Keep::WorldPose);
-      Spring::Move(view, {0, 0, kDeckCardGap * deckRoot->ChildCount()}, 8);
+      Spring::Move(view, {0, 0, deckCardGap * deckRoot->ChildCount()}, 8);
       Tween::Scale(view, Vec3::All(1), 0.15f).Delay(0.15f);
       if (moveCardSound) SoundManager::Instance()->PlaySfx(moveCardSound);
       view->onPressed = BindWeak([this](bool down, Handle<Node>) {
@@ -432,7 +432,7 @@ void PvPArenaDeckMaker::CloseDeck() {
     Tween::CancelAll(view);
     const float seconds = 0.2f + 0.1f * Random01();
     const float delay = 0.1f + 0.1f * Random01();
-    Tween::Move(view, {0, 0, kDeckCardGap * deckRoot->ChildCount()}, seconds).Eased(Ease::InOutQuad).Delay(delay);
+    Tween::Move(view, {0, 0, deckCardGap * deckRoot->ChildCount()}, seconds).Eased(Ease::InOutQuad).Delay(delay);
     Tween::Scale(view, Vec3::All(1), seconds).Eased(Ease::InOutQuad).Delay(delay);
     view->StartFlip(false, 0, 0.1f);
   }

@@ -51,7 +51,7 @@ class PvPArenaDeckCandidateGroup : public Component {
 // the three slots in one pick. Closing keeps the draft on the server.
 class PvPArenaDeckMaker : public ScenePopupController {
  public:
-  static constexpr float kDeckCardGap = -1.5f;
+  float deckCardGap = -1.5f;  // the deck's stacking offset per card, in depth
 
   Handle<Label> deckCnt;
   Handle<Label> refreshCandidateCnt;
