@@ -34,7 +34,7 @@ int64_t NextStamp() {
 
 }  // namespace
 
-Map<std::string, double>& PvPTrainingPage::ReqTimes() {
+Map<std::string, double>& PvPTrainingPage::reqTimes() {
   static Map<std::string, double> times;
   return times;
 }
@@ -313,7 +313,7 @@ void PvPTrainingPage::RequestPvP(const Handle<OnlineUserViewer>& row) {
     room->Send("RequestPvP", row->data->id);
     AwaitTheRoom();
   }
-  ReqTimes().Set(row->data->id, FrameClock::RealNow());
+  reqTimes().Set(row->data->id, FrameClock::RealNow());
 }
 
 void PvPTrainingPage::Opserve(const Handle<OnlineUserViewer>& row) {
@@ -421,14 +421,14 @@ void PvPTrainingPage::OnFrame() {
   if ((challenging->IsActive() || challenged->IsActive()) && remainTime <= 0) CancelRequest();
 
   List<std::string> done;
-  for (const auto& [id, at] : ReqTimes()) {
+  for (const auto& [id, at] : reqTimes()) {
     const Handle<OnlineUserViewer> row = RowOf(id);
     if (!row) continue;
     const double remaining = at + kCoolDownSeconds - FrameClock::RealNow();
     row->UpdateCooltime(static_cast<float>(remaining));
     if (remaining <= 0) done.Add(id);
   }
-  for (const std::string& id : done) ReqTimes().Remove(id);
+  for (const std::string& id : done) reqTimes().Remove(id);
 
   // Of two who play each other, the row that comes first shows the pair.
   List<std::string> opponents;

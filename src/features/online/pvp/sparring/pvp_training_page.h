@@ -58,7 +58,7 @@ class PvPTrainingPage : public Component {
   std::string oldStatus = "idle";
 
   // When the player last challenged each user, in real seconds since start-up; for the whole run of the game.
-  static Map<std::string, double>& ReqTimes();
+  static Map<std::string, double>& reqTimes();
 
   void Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& menu);
   void LeaveRoom(bool forJoin);
