@@ -55,8 +55,8 @@ void PvPArenaDeckCandidateGroup::Apply(const List<int>& masterCardIDs, const Lis
                                      : ArenaDeck::SlotCard(*player, slots.GetOr(j, 0), masterCardIDs[j], 0));
     view->ImmidateFlip(true);
     const Handle<PvPArenaDeckCandidateGroup> self = this;
-    view->onDrag = [self](Vec2 step, Handle<Node>) {
-      if (self && self->mom && FarDrag(step)) self->mom->Send(EPopupMsg::HideCardInfoBox);
+    view->onDrag = [self](Vec2 step, Handle<Node> object) {
+      if (self && self->mom) self->mom->OnDragCard(step, object);
     };
     view->onPressed = [self, view](bool down, Handle<Node>) {
       if (!self || !self->mom || !view) return;
@@ -177,9 +177,7 @@ Handle<CardViewerSimple> PvPArenaDeckMaker::MakeStackCard(const Ref<CardInfo>& c
   view->Apply(card);
   view->GetNode()->SetLocalPosition({0, 0, deckCardGap * deckRoot->ChildCount()});
   view->ImmidateFlip(false);
-  view->onDrag = BindWeak([this](Vec2 step, Handle<Node>) {
-    if (FarDrag(step)) Send(EPopupMsg::HideCardInfoBox);
-  });
+  view->onDrag = BindWeak([this](Vec2 step, Handle<Node> object) { OnDragCard(step, object); });
   view->onPressed = BindWeak([this](bool down, Handle<Node>) {
     if (down) ShowDeck();
   });
@@ -399,6 +397,10 @@ void DealIntoOpenDeck(const Handle<CardViewerSimple>& view, Vec3 scale) {
   view->StartFlip(true, 0, delay);
 }
 
+void PvPArenaDeckMaker::OnDragCard(Vec2 step, const Handle<Node>&) {
+  if (FarDrag(step)) Send(EPopupMsg::HideCardInfoBox);
+}
+
 void PvPArenaDeckMaker::ShowDeck() {
   const Ref<PvPArenaDeckInfo> run = user->PvPArenaDeckInfo;
   if (selectAnimPlaying || deckOpend || !run) return;
@@ -411,9 +413,7 @@ void PvPArenaDeckMaker::ShowDeck() {
     view->GetNode()->SetParent(deckOpenPoss[slot], Keep::WorldPose);
     view->GetNode()->SetActive(true);
     view->onPressed = BindWeak([this, view](bool down, Handle<Node>) { SendInfo(down, view); });
-    view->onDrag = BindWeak([this](Vec2 step, Handle<Node>) {
-      if (FarDrag(step)) Send(EPopupMsg::HideCardInfoBox);
-    });
+    view->onDrag = BindWeak([this](Vec2 step, Handle<Node> object) { OnDragCard(step, object); });
     Spring::Cancel(view);
     DealIntoOpenDeck(view, Vec3::All(1));
   }

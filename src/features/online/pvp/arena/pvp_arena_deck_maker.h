@@ -97,6 +97,7 @@ class PvPArenaDeckMaker : public ScenePopupController {
   void OnRefreshCandidate();
   void ShowDeck();
   void CloseDeck();
+  void OnDragCard(Vec2 step, const Handle<Node>& object);  // a card dragged far enough lets its information box go
   // The refreshes left before the next needs an advertisement.
   static int GetNoAdRefreshCount(const PvPArenaDeckInfo& run);
   // A copy of one of the effect templates at the middle of a group, gone once played.
