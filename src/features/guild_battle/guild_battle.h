@@ -212,7 +212,7 @@ class GuildBattle : public ScenePopupController {
   void BuildMap(const GuildBattleState& battle);
   void TileMapOnOnChange(int index);
   void TileInfoFollows(const Ref<Tile>& value);
-  void StartDuelWhenReady();
+  void StartPvP();  // the duel opens once both its room and its pass have come
   void UpdateActionCount(const Ref<GuildPlayerState>& player);            // the actions left, on their label
   void UpdateLoginMembers(const GuildBattleState& battle, DateTime now);  // the count and the tooltip
   void BattleSettingIndexRegistered(int index);
@@ -229,7 +229,7 @@ class GuildBattle : public ScenePopupController {
   Routine UpdateByTime();
   Routine Reconnect();
   void SetNotiData();
-  void StartTileBattle(std::string seedJson);
+  void StartBattle(std::string seedJson);
   Ref<TileBattleSeed> ShowTileBattleLoading(const std::string& battleData);
   void OnTileBattleEnd(bool win, bool quit);
   void ShowResult(const Value& record);

@@ -40,7 +40,7 @@ Ref<TileBattleSeed> GuildBattle::ShowTileBattleLoading(const std::string& battle
   return seed;
 }
 
-void GuildBattle::StartTileBattle(std::string seedJson) {
+void GuildBattle::StartBattle(std::string seedJson) {
   battleData = seedJson;
   const Ref<TileBattleSeed> seed = ShowTileBattleLoading(seedJson);
   const bool boss = seed->Mod == "GuildBattleBossBattle";

@@ -75,6 +75,8 @@ void GuildBattle::RoomOnOnStateChange(bool isFirstState) {
     SendToFather(EPopupMsg::UpdateGBNotiData, {me->battleSettingIndex});
   }
   if (const Ref<GuildPlayerState> me = Me()) myRole = me->GuildRole;
+  // The members' list follows the room's news of its players, not the clock.
+  UpdateLoginMembers(*battle, Util::GetServerTime());
   UpdateHud();
   UpdateBars(*battle);
   UpdateRemainArtifact(*battle);
@@ -130,14 +132,14 @@ void GuildBattle::TileMapOnOnChange(int index) {
     const Ref<GuildPlayerState> player = Me();
     if (value->status.starts_with("playingBy") && !singleBattleView && player && !player->battleData.empty() &&
         player->battleData != battleData) {
-      StartTileBattle(player->battleData);
+      StartBattle(player->battleData);
     } else if (value->status.starts_with("conflict") && player && !player->battleData.empty() &&
                player->battleData != battleData) {
       battleData = player->battleData;
       const Dict duel = ParseJson(battleData).AsMap();
       duelInfo = Util::DeserializeJson<PvPRoomInfo>(duel.GetOr("RoomInfo").ToString());
       duelDeck = duel.GetOr("BattleSettingIndex").To<int>();
-      StartDuelWhenReady();
+      StartPvP();
     }
   } else if (value->objectId == curBattleTileID) {
     // The room has settled the player's fight on the tile: its battle screen closes. A duel still joined to its room
@@ -164,7 +166,7 @@ void GuildBattle::TileInfoFollows(const Ref<Tile>& value) {
 }
 
 // The duel's room is shown in the shared state, its pass comes to this seat alone; whichever comes last starts it.
-void GuildBattle::StartDuelWhenReady() {
+void GuildBattle::StartPvP() {
   if (!duelInfo || duelInfo->roomId.empty() || duelInfo->roomId != duelTicketRoom) return;
   const Ref<PvPRoomInfo> info = duelInfo;
   const int deck = duelDeck;
@@ -214,7 +216,6 @@ void GuildBattle::UpdateHud() {
   const DateTime now = Util::GetServerTime();
   const TimeSpan left = ParseDate(battle->EndDate) - now;
   if (curTopBar) curTopBar->UpdateTimer(ClientUtil::GetRemainTimeStr(left < TimeSpan() ? TimeSpan() : left));
-  UpdateLoginMembers(*battle, now);
   if (!me || isPreview) return;
   UpdateActionCount(me);
   const int period = std::max(1, battle->recoverActionCountSec);

@@ -97,7 +97,7 @@ void GuildBattle::OnConnected(const Ref<JoinedRoom>& joined) {
                     if (!body.IsMap()) return;
                     duelTicketRoom = body.Get("roomId").ToString();
                     duelTicket = body.Get("ticket").ToString();
-                    StartDuelWhenReady();
+                    StartPvP();
                   }));
   room->OnMessage("ToastMsg", BindWeak([this](const Value& body) {
                     Send(EPopupMsg::RequireToastMsg,
