@@ -242,6 +242,13 @@ TEST_F(AbyssCrackTest, TheBossKeepsItsWoundsAndItsBestBlowIsTheReplaysNotTheCall
   EXPECT_EQ(again.result["NewBossHP"], first.result["NewBossHP"]);
   EXPECT_EQ(Record()->RemainBossHP, first.result["NewBossHP"].To<int64_t>());
   EXPECT_EQ(Record()->EnterTicket, 30 - 1 - (kill + 1) - 1) << "one entry for the one blow";
+
+  // The panel's Max spends every entry left, however many that is.
+  RunAsFunction([](CloudCall& call) { call.user()->CurAbyssCrack->EnterTicket = 150; });
+  const Answer many = Call("DamageAbyssCrackBoss", {{"BossLevel", 1}, {"BattleSettingIndex", 0}, {"DamageCnt", 150}});
+  ASSERT_EQ(many.status, 200) << many.error;
+  EXPECT_EQ(Record()->EnterTicket, 0);
+  EXPECT_EQ(Record()->RemainBossHP, many.result["NewBossHP"].To<int64_t>());
 }
 
 TEST_F(AbyssCrackTest, TheShopOpensItsPagesInOrderAndSellsWithinItsLimits) {

@@ -319,8 +319,9 @@ CLOUD_FUNCTION(DamageAbyssCrackBoss) {
   const Ref<AbyssCrackInfo> record = user->CurAbyssCrack;
   const Ref<MasterAbyssCrackBossLevel> level = BossLevelOf(call, call.params.Int("BossLevel"));
   call.params.Index("BattleSettingIndex", user->BattleSetting.Count());
+  // As many as the entries left allow; the entries are taken before the first blow.
   const int count = call.params.Int("DamageCnt");
-  if (count < 1 || count > kMostDamageCount) Parameters::Refuse("DamageCnt", "a count of entries");
+  if (count < 1) Parameters::Refuse("DamageCnt", "a count of entries");
   const AbyssCrackBoard board(call, season->ID);
   const Ref<AbyssCrackMaxDamageRecord> best = MaxDamageOf(*board.RecordOf(*user), level->Level);
   call.Require(best && best->MaxDamage > 0, "TOAST_DAMAGE_ABYSSBOSS");
