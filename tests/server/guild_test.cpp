@@ -202,6 +202,15 @@ TEST_F(GuildTest, RankingsAndListsOrderTheGuildsAndFindTheCallersOwn) {
   const List<Value> recommended = Call("FetchRecommendedGuildList").result["guilds"].AsList();
   ASSERT_EQ(recommended.Count(), 1);
   EXPECT_EQ(recommended[0]["objectId"].AsText(), first);
+
+  // Guilds looked up by id: those that exist, however many are asked for.
+  List<Value> ids;
+  for (int i = 0; i < 60; ++i) ids.Add("gone-" + ToText(i));
+  ids.Add(first);
+  const Answer looked = Call("FetchGuildInfos", {{"guildIDs", ids}});
+  ASSERT_EQ(looked.status, 200) << looked.error;
+  ASSERT_EQ(looked.result["GuildInfos"].AsList().Count(), 1);
+  EXPECT_EQ(looked.result["GuildInfos"][0]["objectId"].AsText(), first);
 }
 
 TEST_F(GuildTest, ADeletedMasterLeavesForRealAndTheHighestRoleTakesOver) {

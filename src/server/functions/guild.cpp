@@ -13,7 +13,6 @@ namespace {
 constexpr int kLongestGuildName = 14;
 constexpr size_t kLongestHello = 300;   // bytes
 constexpr size_t kLongestNotice = 600;  // bytes
-constexpr int kGuildsAskedAtOnce = 50;
 
 std::string Me(CloudCall& call) { return call.session().account.playerId; }
 
@@ -329,7 +328,6 @@ CLOUD_FUNCTION(FetchMyGuildInfo) {
 
 CLOUD_FUNCTION(FetchGuildInfos) {
   const List<std::string> ids = call.params.Texts("guildIDs");
-  call.Require(ids.Count() <= kGuildsAskedAtOnce, "TOO_MANY_GUILDS");
   GuildStore store(call);
   List<Value> guilds;
   for (const std::string& id : ids) {
