@@ -90,3 +90,6 @@ class ItemGachaGetView : public ScenePopupController {
   const char* ItemKey() const { return runes ? "Rune" : "Equipment"; }
   const Handle<UIList>& ItemList() const { return runes ? runeList : equipList; }
 };
+
+class RuneGachaGetView : public ItemGachaGetView {};   // the scene "RuneGachaGetView"
+class EquipGachaGetView : public ItemGachaGetView {};  // the scene "EquipGachaGetView"
