@@ -236,7 +236,7 @@ void EquipAdditionalAbilityPopup::AttachAbility() {
 void EquipAdditionalAbilityPopup::CheckResetHighTierAbility(std::function<void()> next) {
   const bool high = abilityList.Any([&](const auto& view) {
     const int index = abilityList.IndexOf(view);
-    return !lockedIdxList.Contains(index) && view->data && view->data->Tier > kHighTier;
+    return !lockedIdxList.Contains(index) && view->GetData() && view->GetData()->Tier > kHighTier;
   });
   if (!high) return next();
   ClientUtil::ShowYesNoPopupBox(GetLocalStr("OnSpendEquip_Warning_Reset_HighTierAbility"), this, std::move(next),
@@ -263,7 +263,7 @@ void EquipAdditionalAbilityPopup::ReqClose() {
 
 void ReqEquipAttachAdditionalAbility::Apply(const Ref<EquipmentInfo>& target, const Ref<EquipmentInfo>& spent,
                                             const List<int>& lockedIdx, std::function<void()> onConfirm) {
-  confirm = std::move(onConfirm);
+  yesAction = std::move(onConfirm);
   const int slots = target->GetMasterEquip()->GetMaxAdditionalAbilityCnt();
   desc->SetText(
       FormatLocal("OnSpendEquip_Desc", spent->GetMasterEquip()->GetNameWithTierColor(), slots - lockedIdx.Count()));
@@ -278,7 +278,7 @@ void ReqEquipAttachAdditionalAbility::Apply(const Ref<EquipmentInfo>& target, co
 
 void ReqEquipAttachAdditionalAbility::OkClicked() {
   GetNode()->SetActive(false);
-  if (confirm) confirm();
+  if (yesAction) yesAction();
 }
 
 void EquipAdditionalAbilityPopup::_AttachAbility() {

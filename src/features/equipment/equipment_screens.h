@@ -361,6 +361,7 @@ class EquipmentAdditionalAbilityViewer : public Component {
 
   void Apply(const Ref<MasterEquipmentAdditionalAbility>& ability, bool beyondSlots, int index,
              const List<int>* lockedIdx);
+  const Ref<MasterEquipmentAdditionalAbility>& GetData() const { return data; }
   void ToggleLock();
   void ShowChangeEff();
   void HideChangeEff();
@@ -375,14 +376,14 @@ class ReqEquipAttachAdditionalAbility : public Component {
   Handle<Label> desc;
   List<Handle<EquipmentAdditionalAbilityViewer>> abilityList;
   Handle<LayoutContainer> abilityGrid;  // of the slot views
-  std::function<void()> confirm;        // [no-reflect]
+  std::function<void()> yesAction;      // [no-reflect]
 
   void Apply(const Ref<EquipmentInfo>& target, const Ref<EquipmentInfo>& spent, const List<int>& lockedIdx,
              std::function<void()> onConfirm);
   void OkClicked();
 
  protected:
-  void OnDestroy() override { confirm = nullptr; }
+  void OnDestroy() override { yesAction = nullptr; }
 };
 
 // Spends a piece of the same type to draw the target's extra abilities anew, but for the slots that the player locks.

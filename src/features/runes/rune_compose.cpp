@@ -128,7 +128,7 @@ bool RuneComposeArea::DropOnSlot(const Ref<RuneInfo>& rune, int slot) {
   return true;
 }
 
-void RuneComposeArea::PreviewSlot(const Ref<RuneInfo>& rune, int slot) {
+void RuneComposeArea::Preview(const Ref<RuneInfo>& rune, int slot) {
   List<Ref<RuneInfo>> preview = targetRuneInfos;
   for (Ref<RuneInfo>& held : preview.Items()) {
     if (held && rune && held->objectId == rune->objectId) held = nullptr;
@@ -395,7 +395,7 @@ bool UIListItemRuneComposeSlot::OnRuneDrop(IDraggedRune& row) {
 void UIListItemRuneComposeSlot::OnRuneHover(IDraggedRune& row) {
   row.DragTarget()->SetActive(false);
   hover->SetActive(true);
-  if (const auto area = Area()) area->PreviewSlot(row.DraggedRune(), GetIndex());
+  if (const auto area = Area()) area->Preview(row.DraggedRune(), GetIndex());
 }
 
 void UIListItemRuneComposeSlot::OnRuneLeave(IDraggedRune& row) {

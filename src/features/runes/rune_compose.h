@@ -63,7 +63,7 @@ class RuneComposeArea : public RuneDropArea {
   void Apply(const Ref<UserInfo>& player) override;
   bool TakeRune(const Ref<RuneInfo>& rune) override;
   bool DropOnSlot(const Ref<RuneInfo>& rune, int slot);
-  void PreviewSlot(const Ref<RuneInfo>& rune, int slot);
+  void Preview(const Ref<RuneInfo>& rune, int slot);
   void RemoveSlot(int slot);
   void RemoveItemByID(const std::string& objectId) override;
   void RemoveAllItem() override;
