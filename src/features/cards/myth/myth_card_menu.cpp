@@ -338,6 +338,11 @@ void MythCardMenu::Save() {
                           }));
 }
 
+void MythCardMenu::OnWillSaveScene() {
+  if (upgradeResult) upgradeResult->GetNode()->SetActive(false);
+  if (enchantMenu) enchantMenu->GetNode()->SetActive(false);
+}
+
 void MythCardMenu::Close() {
   CloseOntoRow(
       usingItem,

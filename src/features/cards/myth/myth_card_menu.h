@@ -115,6 +115,7 @@ class MythCardMenu : public CardMenuBase, public ISkillBoxMenu {
   void SetStartingMember();
   void RollbackStartingMember();
   void Save();
+  void OnWillSaveScene();  // a scene is stored with the result box and the enchant panel put away
   void ShowEnchantMenu();
   void ShowEvolveMenu();
   void ShowCardDetail() override;

@@ -91,6 +91,7 @@ void QuestPlace::SetData(const Ref<UserInfo>& user, const std::string& kind, int
 void QuestPlace::Apply(const Ref<UserInfo>& user) {
   objQuest->SetActive(false);
   tooltip->SetEnabled(false);
-  if (const Handle<Widget> box = tooltip->Get<Widget>()) box->touchable = false;
+  if (!tooltipCollider) tooltipCollider = tooltip->Get<Widget>();
+  if (tooltipCollider) tooltipCollider->touchable = false;
   tooltip->TOOLTIP_STRING = GetLocalStr("TOOLTIP_QUEST_PLACE") + "\n";
 }

@@ -4,6 +4,7 @@
 
 class ItemBox;
 class TooltipBtn;
+class Widget;
 class Label;
 class Picture;
 class Sprite;
@@ -53,6 +54,7 @@ class QuestPlace : public Component {
   int extra = -1;
   Handle<Node> objQuest;
   Handle<TooltipBtn> tooltip;
+  Handle<Widget> tooltipCollider;  // [optional] the tooltip's touch box, found on its object at first use
 
   void SetData(const Ref<UserInfo>& user, const std::string& kind, int id, int extraValue);
   void Apply(const Ref<UserInfo>& user);
