@@ -1,3 +1,4 @@
+#include "core/record_copy.h"
 #include "core/server_clock.h"
 #include "data/master/const_value.h"
 #include "data/master/master_guild.h"
@@ -94,6 +95,40 @@ TEST_F(GuildQuestScreens, AQuestCountedByElementShowsAGaugeForEachTheFurthestBeh
     EXPECT_EQ(viewer->progressBarByElement[i]->foreground->GetAlpha(), behind ? 1 : 0.5f) << i;
   }
   Shot("guild-home-quest-by-element");
+  quest->Param.Remove("ByElement");
+}
+
+// A guild of the ranking in a quest counted by element shows a gauge for each element against the leader's weakest,
+// its own weakest in front; the one gauge and its count step aside.
+TEST_F(GuildQuestScreens, ARankedGuildOfAQuestCountedByElementShowsAGaugeForEach) {
+  ASSERT_TRUE(quest);
+  quest->Param.Set("ByElement", "true");
+  const auto ranked = [&](const std::string& id, int64_t fire, int64_t water, int64_t earth) {
+    Dict values = Ranked(id, quest->ID, fire);
+    values.Set("Progress1", water);
+    values.Set("Progress2", earth);
+    return Util::RecordFrom<GuildQuestRankInfo>(Value(values));
+  };
+  const List<Ref<GuildQuestRankInfo>> ranking = {ranked("a", 1200, 300, 600), ranked("b", 2000, 1600, 1800)};
+  const auto screen = Open<GuildQuestRank>("GuildQuestRank", [&](auto opened) { opened->Init(user, ranking); });
+  const auto row = screen->guildList->GetAllItems<UIListItemGuildQuestRank>()[0];
+  EXPECT_FALSE(row->progressBar->IsActiveInScene());
+  EXPECT_FALSE(row->progress->IsActiveInScene()) << "the one gauge's count goes with it";
+  ASSERT_EQ(row->progressBarByElement.Count(), 3);
+  ASSERT_EQ(row->progressByElement.Count(), 3);
+  // Against the largest weakest element of the list, 1,600; the row's own weakest is water.
+  const List<std::string> texts = {"1,200", "300", "600"};
+  const List<float> gauges = {0.75f, 0.1875f, 0.375f};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(row->progressBarByElement[i]->IsActiveInScene()) << i;
+    EXPECT_EQ(row->progressByElement[i]->GetText(), texts[i]) << i;
+    EXPECT_FLOAT_EQ(row->progressBarByElement[i]->GetValue(), gauges[i]) << i;
+    const bool behind = i == 1;
+    const Color shade = behind ? Color{1, 1, 1, 1} : Color{0.66f, 0.66f, 0.66f, 1};
+    EXPECT_EQ(row->progressByElement[i]->GetColor(), shade) << i;
+    EXPECT_EQ(row->progressBarByElement[i]->foreground->GetAlpha(), behind ? 1 : 0.5f) << i;
+  }
+  Shot("guild-quest-rank-by-element");
   quest->Param.Remove("ByElement");
 }
 
