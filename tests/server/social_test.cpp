@@ -1,4 +1,3 @@
-#include "core/forbidden_words.h"
 #include "core/record_copy.h"
 #include "data/master/const_value.h"
 #include "data/master/general_reward.h"
@@ -158,36 +157,22 @@ TEST_F(SocialTest, ADayAllowsOneDeletionOfAnActiveFriendButAnyNumberOfInactiveOn
   EXPECT_TRUE(Friends().Empty()) << "a friendship ends for both";
 }
 
-TEST_F(SocialTest, MemosAndStatusMessagesAreShortPlainAndClean) {
-  ClientUtil::SetForbiddenWordSource([](const std::string& name) -> std::optional<std::string> {
-    if (name == "ForbiddenWord/Name/English") return "gremlin\n";
-    return std::nullopt;
-  });
-  const ScopeExit restore([] { ClientUtil::SetForbiddenWordSource({}); });
+// A memo and a status message are kept exactly as typed, however long, whatever letters they hold; only a friend
+// takes a memo, and an empty memo is none.
+TEST_F(SocialTest, MemosAndStatusMessagesAreKeptAsTyped) {
   Befriend(first, second);
   As(first);
-  const std::string longest(40, 'a');
-  const std::pair<std::string, std::string> memos[] = {
-      {longest, ""},
-      {longest + "a", "TOAST_TEXT_TOO_LONG"},
-      {"[ff0000]red", "TOAST_INVALID_TEXT"},
-      {"two\nlines", "TOAST_INVALID_TEXT"},
-      {"gremlin", "TOAST_CONTAINS_FORBIDDEN_WORD"},
-  };
-  for (const auto& [memo, error] : memos) {
-    EXPECT_EQ(Call("AddFriendMemo", {{"memoText", memo}, {"friObjId", second}}).error, error) << memo;
-  }
-  EXPECT_EQ(BootedUser()->Memo[second].AsText(), longest);
+  const std::string memo = " [ff0000]from the market, " + std::string(60, 'a') + "\nand the mines ";
+  ASSERT_EQ(Call("AddFriendMemo", {{"memoText", memo}, {"friObjId", second}}).error, "");
+  EXPECT_EQ(BootedUser()->Memo[second].AsText(), memo);
   ASSERT_EQ(Call("AddFriendMemo", {{"memoText", ""}, {"friObjId", second}}).error, "");
   EXPECT_FALSE(BootedUser()->Memo.Contains(second));
   EXPECT_EQ(Call("AddFriendMemo", {{"memoText", "hi"}, {"friObjId", "nobody"}}).error, "NOT_FRIEND");
 
-  EXPECT_EQ(Call("SetStatusMsg", {{"msgText", "gremlin"}}).error, "TOAST_CONTAINS_FORBIDDEN_WORD");
-  EXPECT_EQ(Call("SetStatusMsg", {{"msgText", std::string(61, 'b')}}).error, "TOAST_TEXT_TOO_LONG");
-  ASSERT_EQ(Call("SetStatusMsg", {{"msgText", " Off to the mines "}}).error, "");
+  const std::string status = " Off to the mines " + std::string(61, 'b');
+  ASSERT_EQ(Call("SetStatusMsg", {{"msgText", status}}).error, "");
   As(second);
-  EXPECT_EQ(Call("GetUserProfileInfo", {{"gameUserObjID", first}}).result["UserInfo"]["StatusMsg"].AsText(),
-            "Off to the mines");
+  EXPECT_EQ(Call("GetUserProfileInfo", {{"gameUserObjID", first}}).result["UserInfo"]["StatusMsg"].AsText(), status);
 }
 
 TEST_F(SocialTest, FriendSlotsCostWhatThePlayerWasShownAndARepeatedPurchasePaysOnce) {
@@ -266,6 +251,9 @@ TEST_F(SocialTest, TheSearchFindsPartsOfNamesInAnyCaseAndTakesWildcardsLiterally
   EXPECT_EQ(found("R_F"), 1);
   EXPECT_EQ(found("%"), 0);
   EXPECT_EQ(Call("SearchUser", {{"Nickname", " "}}).error, "LABEL_SEARCH_INPUT_DESC");
+  std::string letters;  // as many as the search field takes, of four bytes each
+  for (int i = 0; i < 20; ++i) letters += "\U0001F525";
+  EXPECT_EQ(Call("SearchUser", {{"Nickname", letters}}).error, "") << "a long search is answered, not refused";
   EXPECT_FALSE(Call("FetchGuildInfo", {{"gameUserObjID", first}}).result.Contains("GuildInfo"));
 }
 

@@ -164,7 +164,7 @@ void UIListItemFriendSelf::OnMsgSubmit(const std::string& text) {
                               // waits in the input.
                               if (!result.Succeeded()) return Edit(statusInput, text);
                               statusInput->SetFocused(false);
-                              player->StatusMsg = Text::Trim(text);  // as the server keeps it
+                              player->StatusMsg = text;
                               ShowStatusMsg();
                             }));
 }
