@@ -14,10 +14,12 @@
 #include "battle/view/scene/game_view.h"
 #include "battle/view/scene/informal_start.h"
 #include "core/server_clock.h"
+#include "data/master/const_value.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_records.h"
 #include "data/master/master_table.h"
 #include "data/master/reward_text.h"
+#include "data/player/user_info.h"
 #include "features/cards/book/card_book.h"
 #include "features/meta/achievement_manager.h"
 #include "platform/device/preferences.h"
@@ -29,6 +31,7 @@
 #include "platform/render/screen.h"
 #include "platform/render/texture.h"
 #include "platform/scene/resources.h"
+#include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
 #include "platform/widgets/widget.h"
 #include "ui/framework/informal_battle.h"
@@ -480,6 +483,48 @@ TEST_F(HubTest, TheTableShowsWhileTheHomeIsOpenAndBackClosesTheProfileFirst) {
   hub->OnBack();
   engine->StepFor(1);
   EXPECT_FALSE(hub->myHome->IsActive() || table->cam->IsActive());
+}
+
+// Each count of the stock stands on its own label, and the friend points turn red once they are full.
+TEST_F(ScreenTest, TheProfileShowsEachCountOfTheStockOnItsLabel) {
+  const auto profile = Show<UserProfileViewer>(R"(<Use template="Hub/Profile"/>)");
+  const int full = 50;
+  const ScopeExit restore(
+      [kept = MasterTable::Const()->MaxFriendPoint] { MasterTable::Const()->MaxFriendPoint = kept; });
+  MasterTable::Const()->MaxFriendPoint = full;
+  const struct {
+    int UserInfo::* count;
+    Handle<Label> UserProfileViewer::* label;
+  } stock[] = {
+      {&UserInfo::FireGem, &UserProfileViewer::fireGem},
+      {&UserInfo::WaterGem, &UserProfileViewer::waterGem},
+      {&UserInfo::EarthGem, &UserProfileViewer::earthGem},
+      {&UserInfo::SuperGem, &UserProfileViewer::superGem},
+      {&UserInfo::FriendPoint, &UserProfileViewer::friendPoint},
+      {&UserInfo::Mileage, &UserProfileViewer::mileage},
+      {&UserInfo::SoulStone, &UserProfileViewer::soulStone},
+      {&UserInfo::DarkPiece, &UserProfileViewer::darkPiece},
+      {&UserInfo::DiaSummonTicket, &UserProfileViewer::diaSummonTicket},
+      {&UserInfo::MythSummonTicket, &UserProfileViewer::mythSummonTicket},
+      {&UserInfo::LegendTicket, &UserProfileViewer::legendTicket},
+      {&UserInfo::TRTicket, &UserProfileViewer::trTicket},
+      {&UserInfo::TREvolveTicket, &UserProfileViewer::trEvolveTicket},
+      {&UserInfo::EquipmentTicket, &UserProfileViewer::equipmentTicket},
+      {&UserInfo::RuneTicket, &UserProfileViewer::runeTicket},
+      {&UserInfo::SkipTicket, &UserProfileViewer::skipTicket},
+      {&UserInfo::TRSkillTicket, &UserProfileViewer::trSkillTicket},
+  };
+  for (int i = 0; i < std::ssize(stock); ++i) (*user).*stock[i].count = 101 + i;
+  user->FriendPoint = full - 1;
+  profile->Apply(user);
+  for (const auto& [count, label] : stock) {
+    ASSERT_TRUE((*profile).*label);
+    EXPECT_EQ(((*profile).*label)->GetText(), std::to_string((*user).*count));
+  }
+  EXPECT_EQ(profile->friendPoint->color, (Color{1, 1, 1, 1}));
+  user->FriendPoint = full;
+  profile->Apply(user);
+  EXPECT_EQ(profile->friendPoint->color, (Color{1, 0, 0, 1}));
 }
 
 TEST_F(ScreenTest, TheProfileKnowsOfThePopUpsThatItOpened) {

@@ -172,12 +172,30 @@ void UserProfileViewer::Apply(const Ref<UserInfo>& player) {
 
 void UserProfileViewer::UpdateUI() {
   if (!user) return;
-  for (Handle<Node> item : stock->Children()) {
-    const Handle<Label> label = item->GetInChildren<Label>(Search::WithInactive);
-    const int count = user->GetCurrency(item->Name());
-    label->SetText(std::to_string(count));
-    const bool full = item->Name() == "FriendPoint" && count >= MasterTable::Const()->MaxFriendPoint;
-    label->SetColor(full ? Color{1, 0, 0, 1} : Color{});
+  const std::pair<Handle<Label>, int> counts[] = {
+      {fireGem, user->FireGem},
+      {waterGem, user->WaterGem},
+      {earthGem, user->EarthGem},
+      {superGem, user->SuperGem},
+      {friendPoint, user->FriendPoint},
+      {mileage, user->Mileage},
+      {soulStone, user->SoulStone},
+      {darkPiece, user->DarkPiece},
+      {diaSummonTicket, user->DiaSummonTicket},
+      {mythSummonTicket, user->MythSummonTicket},
+      {legendTicket, user->LegendTicket},
+      {trTicket, user->TRTicket},
+      {trEvolveTicket, user->TREvolveTicket},
+      {equipmentTicket, user->EquipmentTicket},
+      {runeTicket, user->RuneTicket},
+      {skipTicket, user->SkipTicket},
+      {trSkillTicket, user->TRSkillTicket},
+  };
+  for (const auto& [label, count] : counts) {
+    if (label) label->SetText(std::to_string(count));
+  }
+  if (friendPoint) {
+    friendPoint->SetColor(user->FriendPoint >= MasterTable::Const()->MaxFriendPoint ? Color{1, 0, 0, 1} : Color{});
   }
   if (starCountViewer) {
     starCountViewer->Apply(user->allCards.Sum([](const Ref<CardInfo>& card) { return card->Grade + 1; }),

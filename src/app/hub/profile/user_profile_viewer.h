@@ -75,7 +75,24 @@ class UserProfileViewer : public LocalizedComponent, public IPopupMsgListener {
  public:
   Handle<SlidePanel> slidePanel;
   Handle<Widget> button;
-  Handle<Node> stock;  // each child is named after a currency, and has a label for it
+  // The player's stock, each count on its own label.
+  Handle<Label> fireGem;           // [optional]
+  Handle<Label> waterGem;          // [optional]
+  Handle<Label> earthGem;          // [optional]
+  Handle<Label> superGem;          // [optional]
+  Handle<Label> friendPoint;       // [optional] red once the friend points are full
+  Handle<Label> mileage;           // [optional]
+  Handle<Label> soulStone;         // [optional]
+  Handle<Label> darkPiece;         // [optional]
+  Handle<Label> diaSummonTicket;   // [optional]
+  Handle<Label> mythSummonTicket;  // [optional]
+  Handle<Label> legendTicket;      // [optional]
+  Handle<Label> trTicket;          // [optional]
+  Handle<Label> trEvolveTicket;    // [optional]
+  Handle<Label> equipmentTicket;   // [optional]
+  Handle<Label> runeTicket;        // [optional]
+  Handle<Label> skipTicket;        // [optional]
+  Handle<Label> trSkillTicket;     // [optional]
   Handle<Node> userTitleNoti;
   Handle<UserStarCountViewer> starCountViewer;  // [optional]
 
