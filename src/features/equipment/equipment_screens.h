@@ -373,6 +373,8 @@ class EquipmentAdditionalAbilityViewer : public Component {
 // What a draw will change: the slots that are not locked, with the abilities they lose.
 class ReqEquipAttachAdditionalAbility : public Component {
  public:
+  Handle<Widget> abilityArea;  // [optional] the box with its words and slots
+  Handle<Sprite> innerBox;     // [optional] the box's own picture
   Handle<Label> desc;
   List<Handle<EquipmentAdditionalAbilityViewer>> abilityList;
   Handle<LayoutContainer> abilityGrid;  // of the slot views

@@ -72,6 +72,8 @@ std::string RuneComposeArea::GetChanceByTierString(const List<double>& chances) 
 
 void RuneComposeArea::OnCreate() {
   targetRuneInfos = {nullptr, nullptr, nullptr};
+  ShowIfBound(priceUp, false);
+  ShowIfBound(composeLevelEff, false);
   runeCompose->GetNode()->SetActive(false);
   RuneDropArea::OnCreate();
 }

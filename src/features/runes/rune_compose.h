@@ -49,7 +49,9 @@ class RuneComposeArea : public RuneDropArea {
   Handle<Label> expectChanceLabel;
   List<Handle<Label>> expectChances;  // by the result's tier
   Handle<Count> price;
-  Handle<Sprite> priceIcon;  // what the price is paid in
+  Handle<Sprite> priceIcon;      // what the price is paid in
+  Handle<Label> priceUp;         // [optional] put away when the area is made; nothing brings it back yet
+  Handle<Node> composeLevelEff;  // [optional] likewise
   Handle<Button> plusBtn;
   Handle<Button> minusBtn;
   Handle<Button> composeBtn;

@@ -53,6 +53,8 @@ class RuneComposeTest : public ScreenTest {
 // show, and a higher level moves the odds over half a second towards its own while the price rolls to double.
 TEST_F(RuneComposeTest, TheOddsLevelAndPriceShowForThreeAndALevelUpMovesThemOn) {
   const Handle<RuneComposeArea> area = OpenWithThree();
+  EXPECT_FALSE(area->priceUp->GetNode()->IsActive()) << "put away when the area is made, and never brought back";
+  EXPECT_FALSE(area->composeLevelEff->IsActive());
   area->TakeRune(user->allRunes[0]);
   area->TakeRune(user->allRunes[1]);
   Settle();
@@ -92,6 +94,8 @@ TEST_F(RuneComposeTest, TheOddsLevelAndPriceShowForThreeAndALevelUpMovesThemOn) 
   EXPECT_EQ(area->expectChances[0]->GetText(), Format("{0:0.00%}", second[0])) << "and take the new ones after";
   EXPECT_EQ(area->price->text->GetText(), Format("{0:#,##0}", 2 * price));
   EXPECT_TRUE(area->minusBtn->IsInteractable());
+  EXPECT_FALSE(area->priceUp->GetNode()->IsActive());
+  EXPECT_FALSE(area->composeLevelEff->IsActive());
 
   // Emptied and filled again, it starts over at the first level.
   area->RemoveAllItem();

@@ -33,6 +33,15 @@ class UIListItemCardBook : public UIListItem<Ref<CardInfo>>, public PointerListe
   void OnClick() override;
 };
 
+// A card of the book outside the book's list knows its book, and a tap on it does nothing: only a row of the list
+// opens the card menu. No scene places one yet.
+class BookCardController : public Component, public PointerListener {
+ public:
+  Handle<CardBook> cardBook;  // [optional]
+
+  void OnClick() override {}
+};
+
 // A card of the batch extraction: a tap chooses it, a double tap locks it against extraction, a long press shows it.
 class UIListItemExtractCardBook : public UIListItemCardBook {
  public:
