@@ -175,6 +175,7 @@ void UIListItemFriendRequest::Apply(const Ref<UserMail>& mail) {
   deleteBtn->SetInteractable(true);
   acptBtn->SetInteractable(true);
   title->SetText(mail->GetTitle());
+  if (msg) msg->SetActive(false);
   remain->SetText(mail->GetRemain());
   const Ref<UserBase> sender = mail->From;
   userName->SetText(sender->Nickname);

@@ -57,6 +57,7 @@ class UIListItemMail : public UIListItem<Ref<UserMail>> {
 class UIListItemFriendRequest : public UIListItem<Ref<UserMail>> {
  public:
   Handle<MailBoxMenu> mom;  // [optional] found above it unless set
+  Handle<Label> msg;        // [optional] a mail's message, which a request does not show
   Handle<Label> title;
   Handle<Label> remain;
   Handle<Button> deleteBtn;
