@@ -108,9 +108,11 @@ class CardMenu : public CardMenuBase, public ISkillBoxMenu {
   Handle<Node> evolveGroup;
   Handle<Node> beforeTrGroup;  // [optional]
   Handle<Label> trPrice;       // [optional]
+  Handle<Node> trReadyBtn;     // [optional] an opener that the card's buttons always put away
   Handle<Node> trContinueBtn;  // [optional] the transcendence page's opener
   Handle<Button> enchantBtn;
   Handle<Button> evolveBtn;
+  Handle<Button> evolveBtnGray;   // [optional] pressable for the player's own card only; nothing shows it yet
   Handle<Sprite> evolveBtnIcon;   // [optional] an ordinary grade's star, or a transcended one's
   Handle<Node> evolveText;        // [optional]
   Handle<Node> canNotEvolveText;  // [optional] in its place at the top grade of a hero that cannot transcend

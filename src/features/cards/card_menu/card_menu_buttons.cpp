@@ -79,6 +79,7 @@ void CardMenu::ShowNotOwnedBtns(const Ref<CardInfo>& ci) {
   startingMemberBtn->GetNode()->SetActive(false);
   sortBox->GetNode()->SetActive(false);
   enchantGroup->SetActive(true);
+  if (evolveBtnGray) evolveBtnGray->SetInteractable(false);
   enchantBtn->SetInteractable(false);
   ShowIfBound(haveCardRoot, showHaveUI);
   const bool hasOne = user->allCards.Any([&](const auto& own) { return own->MasterCardID == ci->MasterCardID; });
@@ -109,7 +110,9 @@ void CardMenu::ShowOwnedBtns(const Ref<CardInfo>& ci, const Ref<MasterCard>& mc)
   evolveGroup->SetActive(topLevel && !preview && !ci->IsTr && ci->TrGrade < 0);
   enchantGroup->SetActive(!topLevel && !preview && !ci->IsTr);
   enchantBtn->SetInteractable(true);
+  if (evolveBtnGray) evolveBtnGray->SetInteractable(true);
   ShowIfBound(beforeTrGroup, topLevel && !preview && ci->TrGrade >= 0 && !ci->IsTr);
+  ShowIfBound(trReadyBtn, false);
   ShowIfBound(trContinueBtn, true);
   WriteIfBound(trPrice, ToText(TranscendenceMenu::GetTrPrice(ci->tier())));
   essenceBtn->SetActive(mc->ShowEssence);

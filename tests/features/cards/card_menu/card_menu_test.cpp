@@ -648,8 +648,25 @@ TEST_F(CardMenuTest, ACardThatIsNotThePlayersOffersNoGrowth) {
   EXPECT_FALSE(menu->BTBtnRoot->IsActiveInScene());
   EXPECT_FALSE(driver->IsVisible("rollback"));
   EXPECT_FALSE(menu->enchantBtn->IsInteractable());
+  EXPECT_FALSE(menu->evolveBtnGray->IsInteractable());
   EXPECT_FALSE(menu->sortBox->GetNode()->IsActiveInScene());
   Shot("card-menu-other");
+}
+
+// A hero at its top level on the way to transcendence is offered the page by the button with the price; the other
+// opener stays away.
+TEST_F(CardMenuTest, AHeroReadyToTranscendIsOfferedThePageByThePricedButton) {
+  const int topGrade = FindByID(MasterTable::Instance().MasterCard, kDameCinder)->LvLimit.Count();
+  const Ref<CardInfo> hero = Owned(970, kDameCinder, 1, topGrade);
+  hero->Level = hero->maxLevel();
+  hero->CurrentExp = hero->GetReqExp(hero->Level);  // full
+  hero->TrGrade = 0;
+  user->allCards.Add(hero);
+  const auto menu = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, hero, anchor, 0); });
+  ASSERT_TRUE(menu);
+  EXPECT_TRUE(menu->trContinueBtn->IsActiveInScene());
+  EXPECT_FALSE(menu->trReadyBtn->IsActive());
+  EXPECT_TRUE(menu->evolveBtnGray->IsInteractable());
 }
 
 TEST_F(CardMenuTest, TheEnchantPageOffersWhatIsHeldAndCutsAChoicePastTheLimit) {
