@@ -17,18 +17,18 @@ constexpr float kToastHeight = 175;
 
 void OfferRuneBagStep(ScenePopupController& screen, const Ref<UserInfo>& user, bool refuseAtCap, Callback bought) {
   const ConstValue& rules = *MasterTable::Const();
-  const int size = user->RuneInvenSize;
-  const int adding = rules.RuneInvenAddingSize;
-  if (refuseAtCap && rules.EquipmentMaxCount < size + adding)
+  const int invenSize = user->RuneInvenSize;
+  const int addingSize = rules.RuneInvenAddingSize;
+  if (refuseAtCap && rules.EquipmentMaxCount < invenSize + addingSize)
     return screen.Toast(ClientUtil::GetLocalStr("LIMIT_RUNE_INVEN_SIZE"));
-  const int price = RuneBagExpansionPrice(size);
+  const int price = RuneBagExpansionPrice(invenSize);
   ScenePopupController* const owner = &screen;
-  const auto answered = [owner, adding, bought](const CloudResult& result) {
+  const auto answered = [owner, addingSize, bought](const CloudResult& result) {
     owner->SendToFather(EPopupMsg::WaitBoxOff);
     if (!result.Succeeded()) return owner->Toast(RefusalText(result));
     if (owner->sceneClosed) return;
     if (bought) bought();
-    owner->Send(EPopupMsg::RequireToastMsg, {FormatLocal("EXPAND_RUNE_INVEN", adding), kToastHeight});
+    owner->Send(EPopupMsg::RequireToastMsg, {FormatLocal("EXPAND_RUNE_INVEN", addingSize), kToastHeight});
     owner->Send(EPopupMsg::NewUserInfoReceived);
   };
   const auto yes = [owner, user, price, answered] {
@@ -37,5 +37,5 @@ void OfferRuneBagStep(ScenePopupController& screen, const Ref<UserInfo>& user, b
     // The answer keeps the screen alive so that the wait box always comes down.
     user->CallCloudFunction("ExpandRuneInven", {}, owner->Bind(answered));
   };
-  ClientUtil::ShowYesNoPopupBox(FormatLocal("POPUP_RUNE_INVEN_EXPAND", price, adding), owner, screen.BindWeak(yes));
+  ClientUtil::ShowYesNoPopupBox(FormatLocal("POPUP_RUNE_INVEN_EXPAND", price, addingSize), owner, screen.BindWeak(yes));
 }

@@ -66,8 +66,9 @@ void RuneDropArea::ChangeState(EState state) {
 
 // The screen.
 
-void RuneManageMenu::Apply(const Ref<UserInfo>& player, ManageType type) {
+void RuneManageMenu::Apply(const Ref<UserInfo>& player, ManageType type, Handle<ScrollView> parentPanel) {
   user = player;
+  parentInvenScrollPanel = std::move(parentPanel);
   manageType = type == ManageType::Sell ? ManageType::Sell : ManageType::Compose;
   if (manageType == ManageType::Compose) {
     curDropArea = runeComposeArea.Lock();

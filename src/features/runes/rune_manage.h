@@ -11,6 +11,7 @@ class RuneComposeArea;
 class RuneInfoViewer;
 class RuneManageMenu;
 class RuneSellArea;
+class ScrollView;
 struct RuneInfo;
 struct UserInfo;
 
@@ -68,8 +69,10 @@ class RuneManageMenu : public ScenePopupController, public IRuneRowOwner {
   Handle<RuneInfoViewer> runeInfoViewer;
   Handle<RuneInfoViewer> tooltipObj;  // [optional] what a held row shows of its rune
   Handle<Node> dragPanel;
+  Handle<ScrollView> parentInvenScrollPanel;  // [optional] the opener's bag, when the rune screen opened this one
+  Handle<ScrollView> invenScrollPanel;        // [optional]
 
-  void Apply(const Ref<UserInfo>& player, ManageType type);
+  void Apply(const Ref<UserInfo>& player, ManageType type, Handle<ScrollView> parentPanel = {});
   void UpdateRuneInven();
   void RemoveItem(const Handle<UIListItemDragRune>& row);
   void ExpandInvenSize();

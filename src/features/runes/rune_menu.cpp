@@ -259,23 +259,23 @@ void RuneMenu::UnMount(int runePos) {
 
 void RuneMenu::Preview(const Ref<RuneInfo>& rune, int runePos) {
   if (!rune || !editRuneSetting.HasIndex(runePos)) return;
-  List<std::string> preview = editRuneSetting;
+  List<std::string> previewSetting = editRuneSetting;
   if (!rune->IsCollectionRune() && rune->GetMasterRune()->UseCount == 0) {
-    for (std::string& id : preview.Items()) {
+    for (std::string& id : previewSetting.Items()) {
       if (id == rune->objectId) id = "None";
     }
   }
-  preview[runePos] = rune->objectId;
+  previewSetting[runePos] = rune->objectId;
   const auto resolve = [&](const std::string& id) {
     return Util::IsNullOrEmptyOrNone(id) ? nullptr : user->GetRuneInfo(id);
   };
-  for (int i = 0; i < preview.Count(); ++i) {
+  for (int i = 0; i < previewSetting.Count(); ++i) {
     for (const auto& slot : mountedRunes) {
-      if (slot->runePos == i) slot->Preview(resolve(editRuneSetting[i]), resolve(preview[i]));
+      if (slot->runePos == i) slot->Preview(resolve(editRuneSetting[i]), resolve(previewSetting[i]));
     }
   }
-  runeCombination->Preview(user->GetRuneCombination(editRuneSetting), user->GetRuneCombination(preview), user);
-  SendPreview(preview);
+  runeCombination->Preview(user->GetRuneCombination(editRuneSetting), user->GetRuneCombination(previewSetting), user);
+  SendPreview(previewSetting);
 }
 
 void RuneMenu::CloseRuneInfo() { runeInfoViewer->Close(); }
@@ -319,7 +319,7 @@ void RuneMenu::OpenManageMenu(RuneManageType type) {
   ClientUtil::LoadScene<RuneManageMenu>("RuneManageMenu", BindWeak([this, type](Handle<RuneManageMenu> menu) {
                                           isPopupOpening = false;
                                           childPopup = menu;
-                                          menu->Apply(user, type);
+                                          menu->Apply(user, type, invenScrollPanel);
                                           if (user->BattleSetting.HasIndex(battleSettingIndex))
                                             menu->ApplyUISkin(user->BattleSetting[battleSettingIndex]->UISkinID);
                                         }),

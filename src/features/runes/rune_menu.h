@@ -8,6 +8,7 @@
 
 class Label;
 class RuneInfoViewer;
+class ScrollView;
 class TooltipBtn;
 struct MasterRuneCombination;
 struct RuneInfo;
@@ -18,6 +19,7 @@ struct UserInfo;
 class RuneMenu : public ScenePopupController, public IRuneSlotOwner, public IRuneRowOwner {
  public:
   Handle<UIList> invenList;
+  Handle<ScrollView> invenScrollPanel;  // [optional] the bag's, handed to the composition and the sale
   Handle<UIList> collectionList;
   Handle<Label> invenCount;
   Handle<Label> collectionCount;

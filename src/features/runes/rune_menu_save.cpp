@@ -28,9 +28,9 @@ void RuneMenu::WarnOverCost(const List<std::string>& setting) {
   copy->CalcTotalUserStat(user);
   const Ref<TotalUserStat> total = copy->totalUserStat;
   if (!total || total->totalCost >= total->cost) return;
-  const double ratio = UserInfo::GetOverCostStatRatio(total->cost, total->totalCost);
-  const std::string text =
-      ratio > 0 ? FormatLocal("WARNING_OVERCOST_STAT_APPLIED", 1 - ratio) : GetLocalStr("WARNING_COST_EXCEEDED");
+  const double statRatio = UserInfo::GetOverCostStatRatio(total->cost, total->totalCost);
+  const std::string text = statRatio > 0 ? FormatLocal("WARNING_OVERCOST_STAT_APPLIED", 1 - statRatio)
+                                         : GetLocalStr("WARNING_COST_EXCEEDED");
   Send(EPopupMsg::RequireToastMsg, {text, 110, 2.5f});
 }
 

@@ -356,6 +356,31 @@ TEST_F(DeckWidgets, AStatSummedInAnotherOrderShowsNoBonusFromElsewhere) {
   EXPECT_EQ(attack->value->text->color, ViewColor::kWhite);
 }
 
+// The battle keeps the combination multipliers in an order of its own, in which a triple comes before a straight.
+TEST_F(DeckWidgets, EachStatOfTheEquipmentViewerReadsItsOwnTotalOfTheBattle) {
+  const auto battleUser = New<BattleUser>();
+  for (int i = 0; i < 8; ++i) battleUser->BaseMultiplier.Add(10 + i);
+  battleUser->AtkRatio = 0.1;
+  battleUser->MaxHPRatio = 0.2;
+  battleUser->RcvRatio = 0.3;
+  battleUser->TrickPoint = 4;
+  const UserEquipViewer::Stats totals = UserEquipViewer::GetFinalStatData(battleUser);
+  const List<std::pair<std::string, double>> expected = {{"CombinationMultiplierDouble", 10},
+                                                         {"CombinationMultiplierFlush", 11},
+                                                         {"CombinationMultiplierTriple", 12},
+                                                         {"CombinationMultiplierStraight", 13},
+                                                         {"CombinationMultiplierAllElement", 14},
+                                                         {"CombinationMultiplierFire", 15},
+                                                         {"CombinationMultiplierWater", 16},
+                                                         {"CombinationMultiplierEarth", 17},
+                                                         {"IncreaseAtkRatio", 0.1},
+                                                         {"IncreaseMaxHPRatio", 0.2},
+                                                         {"IncreaseRcvRatio", 0.3},
+                                                         {"IncreaseTrickPoint", 4}};
+  EXPECT_EQ(totals.Count(), expected.Count());
+  for (const auto& [name, value] : expected) EXPECT_EQ(totals[name], value) << name;
+}
+
 TEST_F(DeckWidgets, RuneBoardExplainsTheCombinationOrElseTheRunes) {
   MountThreeRunes();
   const auto page = Show(R"(<Widget anchor="fill"><Plate style="backdrop"/>

@@ -12,11 +12,10 @@
 namespace {
 
 constexpr float kChangeDelay = 0.2f;
-constexpr char kMultiplier[] = "CombinationMultiplier";
+constexpr std::string_view kMultiplier = "CombinationMultiplier";
 constexpr char kTricks[] = "IncreaseTrickPoint";
-// In the order of BattleUser::BaseMultiplier.
-constexpr const char* kCombinations[] = {"Double",     "Flush", "Triple", "Straight",
-                                         "AllElement", "Fire",  "Water",  "Earth"};
+// Where each of the first eight stats stands in BattleUser::BaseMultiplier.
+constexpr int kMultiplierEntry[] = {4, 5, 6, 7, 0, 1, 3, 2};
 
 double ValueOr0(const UserEquipViewer::Stats& stats, const std::string& key) {
   return stats.Contains(key) ? stats[key] : 0;
@@ -38,11 +37,23 @@ Ref<BattleUser> BattleUserOf(const Ref<UserInfo>& user, const Ref<BattleSetting>
 
 }  // namespace
 
+const List<std::string> UserEquipViewer::statNames = {"CombinationMultiplierAllElement",
+                                                      "CombinationMultiplierFire",
+                                                      "CombinationMultiplierWater",
+                                                      "CombinationMultiplierEarth",
+                                                      "CombinationMultiplierDouble",
+                                                      "CombinationMultiplierFlush",
+                                                      "CombinationMultiplierStraight",
+                                                      "CombinationMultiplierTriple",
+                                                      "IncreaseAtkRatio",
+                                                      "IncreaseMaxHPRatio",
+                                                      "IncreaseRcvRatio",
+                                                      kTricks};
+
 void UserEquipViewer::GetStatData(const Items& items, Stats& target, bool useDefaultTrickPoint) {
   target.Clear();
-  for (const std::string combination : kCombinations) target.Set(kMultiplier + combination, 1);
-  for (const char* ratio : {"IncreaseAtkRatio", "IncreaseMaxHPRatio", "IncreaseRcvRatio"}) target.Set(ratio, 0);
-  target.Set(kTricks, useDefaultTrickPoint ? MasterTable::Const()->DefaultTrickPoint : 0);
+  for (const std::string& name : statNames) target.Set(name, name.starts_with(kMultiplier) ? 1 : 0);
+  if (useDefaultTrickPoint) target.Set(kTricks, MasterTable::Const()->DefaultTrickPoint);
 
   for (const Ref<EquipmentInfo>& item : items) {
     if (!item) continue;
@@ -61,12 +72,12 @@ void UserEquipViewer::GetStatData(const Items& items, Stats& target, bool useDef
 
 UserEquipViewer::Stats UserEquipViewer::GetFinalStatData(const Ref<BattleUser>& battleUser) {
   Stats totals;
-  int index = 0;
-  for (const std::string name : kCombinations) totals.Set(kMultiplier + name, battleUser->BaseMultiplier[index++]);
-  totals.Set("IncreaseAtkRatio", battleUser->AtkRatio);
-  totals.Set("IncreaseMaxHPRatio", battleUser->MaxHPRatio);
-  totals.Set("IncreaseRcvRatio", battleUser->RcvRatio);
-  totals.Set(kTricks, battleUser->TrickPoint);
+  for (int i = 0; i < std::ssize(kMultiplierEntry); ++i)
+    totals.Set(statNames[i], battleUser->BaseMultiplier[kMultiplierEntry[i]]);
+  totals.Set(statNames[8], battleUser->AtkRatio);
+  totals.Set(statNames[9], battleUser->MaxHPRatio);
+  totals.Set(statNames[10], battleUser->RcvRatio);
+  totals.Set(statNames[11], battleUser->TrickPoint);
   return totals;
 }
 

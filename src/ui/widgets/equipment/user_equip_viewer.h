@@ -23,12 +23,15 @@ class UserEquipViewer : public Component {
   Ref<UserInfo> user;
   Ref<BattleSetting> battleSetting;
   EquipmentCallback equipedItemClicked;  // [no-reflect]
-  Stats oriData;                         // what the saved equipment gives
-  std::string equipReadyRingObjID;       // the ring that waits for its slot
-  SlotCallback OnSelect;                 // [no-reflect]
-  Handle<Node> eleCombiRoot;             // [optional]
-  Handle<Node> classCombiRoot;           // [optional]
-  Handle<Node> basicStatRoot;            // [optional]
+  // The twelve stats: the keys of Stats, the names of the rows' types, and what the equipment's abilities add to
+  // (an ability's magic followed by its extra parameter). Rows are found by name, never by position.
+  static const List<std::string> statNames;
+  Stats oriData;                    // what the saved equipment gives
+  std::string equipReadyRingObjID;  // the ring that waits for its slot
+  SlotCallback OnSelect;            // [no-reflect]
+  Handle<Node> eleCombiRoot;        // [optional]
+  Handle<Node> classCombiRoot;      // [optional]
+  Handle<Node> basicStatRoot;       // [optional]
   Handle<Node> equipRoot;
   Handle<EquipItemViewer> focusedEquip;  // [optional]
   Handle<Node> focusedStat;              // [optional]
