@@ -60,9 +60,11 @@ TEST_F(MailBoxTest, AFetchThatNeverAnswersEndsItsWaitWhenThePageIsLeft) {
   Settle();
 }
 
-// The delete of every friend request that the server did not take shows the server's message as it stands, without
-// looking it up, and keeps the requests.
-TEST_F(MailBoxTest, ARefusedDeleteOfTheRequestsShowsTheServersMessage) {
+// The delete of every friend request and the look-up of a sender's profile that the server did not take show the
+// server's message as it stands, without looking it up; the requests stay and no profile opens.
+TEST_F(MailBoxTest, ARefusedDeleteOfTheRequestsOrProfileShowsTheServersMessage) {
+  const auto sender = New<UserBase>();
+  sender->objectId = "sender-1";
   const auto request = New<UserMail>();
   request->objectId = "request-1";
   request->Type = "FriendRequest";
@@ -70,17 +72,32 @@ TEST_F(MailBoxTest, ARefusedDeleteOfTheRequestsShowsTheServersMessage) {
   request->createdAt = Util::GetServerTime();
   user->mails = {request};
   const auto menu = Open<SocialMenu>("SocialMenu", [&](Handle<SocialMenu> social) { social->Init(user, 2, hub); });
-  menu->GetPage<MailBoxMenu>()->DeleteAllFriendRequests();
-  Settle();
-  driver->Tap("yes");
-  const int call =
-      offline->calls.FindIndex([](const auto& each) { return each.function == "DeleteUserFriendRequestMails"; });
-  ASSERT_GE(call, 0);
-  offline->calls[call].finish({.failed = true, .error = "UNABLE_TO_CONNECT_CHECK_NETWORK"});
-  Settle();
-  ASSERT_FALSE(hub->toasts.Empty());
-  EXPECT_EQ(hub->toasts.Last(), "UNABLE_TO_CONNECT_CHECK_NETWORK");
+  const Handle<MailBoxMenu> page = menu->GetPage<MailBoxMenu>();
+  const struct {
+    const char* function;
+    const char* error;
+    std::function<void()> ask;
+  } cases[] = {
+      {"DeleteUserFriendRequestMails", "UNABLE_TO_CONNECT_CHECK_NETWORK",
+       [&] {
+         page->DeleteAllFriendRequests();
+         Settle();
+         driver->Tap("yes");
+       }},
+      {"GetUserProfileInfo", "USER_NOT_FOUND", [&] { page->ShowProfile(sender); }},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.function);
+    each.ask();
+    const int call = offline->calls.FindIndex([&](const auto& one) { return one.function == each.function; });
+    ASSERT_GE(call, 0);
+    offline->calls[call].finish({.failed = true, .error = each.error});
+    Settle();
+    ASSERT_FALSE(hub->toasts.Empty());
+    EXPECT_EQ(hub->toasts.Last(), each.error);
+  }
   EXPECT_EQ(user->mails.Count(), 1) << "the request stays";
+  EXPECT_TRUE(Scenes::FindAll<UserProfilePopup>().Empty());
   user->mails.Clear();  // the request names the player who holds it
 }
 

@@ -457,5 +457,5 @@ void MailBoxMenu::ShowProfile(const Ref<UserBase>& player) {
                            curProfilePop = popup;
                            popup->SetInviteBtnEnable(false);
                          }),
-                         true);
+                         true, true);
 }

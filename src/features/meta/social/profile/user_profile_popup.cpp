@@ -122,22 +122,25 @@ void UserProfilePopup::Open(const Ref<UserInfo>& player, const Ref<UserBase>& sh
 
 void UserProfilePopup::Show(const Ref<UserInfo>& player, const std::string& playerId, const Cache& cache,
                             const PopupListener& listener, std::function<void(EPopupMsg, List<Value>)> send,
-                            Opened opened, bool waitBox) {
+                            Opened opened, bool waitBox, bool refusalAsItComes) {
   if (playerId == player->objectId) return Open(player, player, false, listener, opened, player->GuildInfo);
   const double now = FrameClock::RealNow();
   if (const Ref<UserProfileCache>* held = cache->Find(playerId); held && !(*held)->IsExpired(now)) {
     return Open(player, (*held)->userInfo, true, listener, opened);
   }
   if (waitBox) send(WaitBoxOn, {});
-  player->CallCloudFunction("GetUserProfileInfo", {{"gameUserObjID", playerId}},
-                            [cache, player, playerId, listener, send, opened, waitBox](const CloudResult& result) {
-                              if (waitBox) send(WaitBoxOff, {});
-                              if (!result.Succeeded()) return send(RequireToastMsg, {RefusalText(result)});
-                              const Ref<UserBase> shown = FriendManager::ReadPlayer(result.reply.GetOr("UserInfo"));
-                              const auto entry = New<UserProfileCache>();
-                              entry->timeStamp = FrameClock::RealNow();
-                              entry->userInfo = shown;
-                              cache->Set(playerId, entry);
-                              Open(player, shown, true, listener, opened);
-                            });
+  player->CallCloudFunction(
+      "GetUserProfileInfo", {{"gameUserObjID", playerId}},
+      [cache, player, playerId, listener, send, opened, waitBox, refusalAsItComes](const CloudResult& result) {
+        if (waitBox) send(WaitBoxOff, {});
+        if (!result.Succeeded()) {
+          return send(RequireToastMsg, {refusalAsItComes ? result.ErrNo() : RefusalText(result)});
+        }
+        const Ref<UserBase> shown = FriendManager::ReadPlayer(result.reply.GetOr("UserInfo"));
+        const auto entry = New<UserProfileCache>();
+        entry->timeStamp = FrameClock::RealNow();
+        entry->userInfo = shown;
+        cache->Set(playerId, entry);
+        Open(player, shown, true, listener, opened);
+      });
 }

@@ -69,10 +69,10 @@ class UserProfilePopup : public ScenePopupController {
                    const PopupListener& listener, Opened opened = {}, const Ref<GuildInfo>& guild = nullptr);
   // Opens the profile of `playerId`: the player's own at once with the player's guild, another's from `cache` while
   // fresh, else fetched; `waitBox` holds the wait box up over the fetch, for the screens that want it. A refused fetch
-  // is toasted in the refusal's words.
+  // is toasted in the refusal's words, or with `refusalAsItComes` in the server's message as it stands.
   static void Show(const Ref<UserInfo>& player, const std::string& playerId, const Cache& cache,
                    const PopupListener& listener, std::function<void(EPopupMsg, List<Value>)> send, Opened opened = {},
-                   bool waitBox = false);
+                   bool waitBox = false, bool refusalAsItComes = false);
 
  private:
   void ShowGuild(const Ref<GuildInfo>& guild);
