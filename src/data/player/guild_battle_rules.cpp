@@ -22,8 +22,8 @@ DateTime ParseDate(const std::string& text) {
 
 std::string DateText(DateTime date) { return ServerDateTime::FromServerTime(date).ToString(); }
 
-int ActionCount(DateTime start, DateTime regenEnd, int startCount, int maxCount, int used, int discarded,
-                int secondsPerAction, DateTime now) {
+int GetActionCount(DateTime start, DateTime regenEnd, int startCount, int maxCount, int used, int discarded,
+                   int secondsPerAction, DateTime now) {
   const DateTime until = now > regenEnd ? regenEnd : now;
   const double elapsed = (until - start).TotalSeconds();
   const int regenerated = secondsPerAction > 0 ? FloorToInt(elapsed / secondsPerAction + startCount) : startCount;
@@ -37,10 +37,10 @@ DateTime RegenEnd(DateTime battleEnd) {
   return battleEnd.AddMinutes(stop.IsNumber() ? -stop.To<double>() : 0);
 }
 
-int ActionCount(const GuildBattleState& battle, const GuildPlayerState& player, DateTime now) {
+int GetActionCount(const GuildBattleState& battle, const GuildPlayerState& player, DateTime now) {
   if (player.IsGuest) return kGuestActionCount;
-  return ActionCount(ParseDate(battle.StartDate), RegenEnd(battle), battle.startActionCount, battle.maxActionCount,
-                     player.UsedActionCount, player.DiscardedActionCount, battle.recoverActionCountSec, now);
+  return GetActionCount(ParseDate(battle.StartDate), RegenEnd(battle), battle.startActionCount, battle.maxActionCount,
+                        player.UsedActionCount, player.DiscardedActionCount, battle.recoverActionCountSec, now);
 }
 
 bool IsAlive(const GuildPlayerState& player, DateTime now) {

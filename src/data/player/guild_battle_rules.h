@@ -13,10 +13,10 @@ constexpr int kGuestActionCount = -99;  // shown as "-"
 
 // Actions left: those regenerated from `start` until `now` (at most until `regenEnd`), plus the start count, less what
 // was spent and discarded, and never more than `maxCount`.
-int ActionCount(DateTime start, DateTime regenEnd, int startCount, int maxCount, int used, int discarded,
-                int secondsPerAction, DateTime now);
+int GetActionCount(DateTime start, DateTime regenEnd, int startCount, int maxCount, int used, int discarded,
+                   int secondsPerAction, DateTime now);
 // The same for a player of the room: kGuestActionCount for a guest.
-int ActionCount(const GuildBattleState& battle, const GuildPlayerState& player, DateTime now);
+int GetActionCount(const GuildBattleState& battle, const GuildPlayerState& player, DateTime now);
 // The end of regeneration: "StopRegenACBeforeEndM" minutes before the battle's end.
 DateTime RegenEnd(const GuildBattleState& battle);
 DateTime RegenEnd(DateTime battleEnd);

@@ -81,6 +81,6 @@ void GuildBattleActionCache::Read(const GuildBattleMatchRecord& match) {
 }
 
 int GuildBattleActionCache::ActionsLeft(DateTime now) const {
-  return GuildBattleRules::ActionCount(startDate, staminaEndDate, startActionCount, maxActionCount, usedActionCount,
-                                       discardedActionCount, recoverActionCountSec, now);
+  return GuildBattleRules::GetActionCount(startDate, staminaEndDate, startActionCount, maxActionCount, usedActionCount,
+                                          discardedActionCount, recoverActionCountSec, now);
 }

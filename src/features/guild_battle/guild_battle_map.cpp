@@ -188,7 +188,7 @@ void GuildBattle::UpdateActionCount(const Ref<GuildPlayerState>& player) {
   // Over the result the actions are left as they were.
   if (resultShown || !player) return;
   const Ref<GuildBattleState> battle = State();
-  const int count = ActionCount(*battle, *player, Util::GetServerTime());
+  const int count = GetActionCount(*battle, *player, Util::GetServerTime());
   const std::string shown = count == kGuestActionCount ? "-" : Format("{0}/{1}", count, battle->maxActionCount);
   userActionCount->SetText(shown);
   if (shown != shownActions && tileInfoPopup->IsActive()) tileInfoPopup->UpdateBtn();

@@ -132,7 +132,7 @@ void GuildBattle::ObserveTileBattle() {
     return;
   }
   const int price = AttackPrice(*tile, battle->guildId);
-  if (ActionCount(*battle, *me, now) < price) return Toast(ClientUtil::GetLocalStr("SHORTAGE_ACTIONCOUNT"));
+  if (GetActionCount(*battle, *me, now) < price) return Toast(ClientUtil::GetLocalStr("SHORTAGE_ACTIONCOUNT"));
   pvpOnObservingBtn->SetInteractable(false);
   const std::string ask = ClientUtil::GetLocalStr("REQ_GUILDBATTLE_PVP") + "\n\n" +
                           Format(ClientUtil::GetLocalStr("REQ_GUILDBATTLE_PVP_ACTIONCOUNT"), price);

@@ -282,8 +282,8 @@ void GuildBattleRequestMenu::UpdateGuildBattleNoti() {
   if (!guildBattleACNoti || !LBGuildBattleACNoti) return;
   if (dataStr.empty()) return guildBattleACNoti->SetActive(false);
   const int left =
-      GuildBattleRules::ActionCount(startDate, staminaEndDate, startActionCount, maxActionCount, usedActionCount,
-                                    discardedActionCount, recoverActionCountSec, Util::GetServerTime());
+      GuildBattleRules::GetActionCount(startDate, staminaEndDate, startActionCount, maxActionCount, usedActionCount,
+                                       discardedActionCount, recoverActionCountSec, Util::GetServerTime());
   LBGuildBattleACNoti->SetText(ToText(left));
   guildBattleACNoti->SetActive(battleSettingIdx >= 0 && battle &&
                                left > MasterTable::Const()->GBNotiActionCountMinimum);

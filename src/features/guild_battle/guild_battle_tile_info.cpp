@@ -109,7 +109,8 @@ void GuildBattleTileInfoPopup::UpdateBtn() {
     showPlayBtn->SetActive(false);
     allyPlayingBtn->SetActive(false);
   }
-  const int count = player ? GuildBattleRules::ActionCount(*battle, *player, now) : GuildBattleRules::kGuestActionCount;
+  const int count =
+      player ? GuildBattleRules::GetActionCount(*battle, *player, now) : GuildBattleRules::kGuestActionCount;
   forceSecurePrice->SetColor(count >= battle->ForceSecureTileActionCount ? kWhite : kRed);
   for (const Handle<Label>& label : actionCountText) label->SetColor(count >= 1 ? kWhite : kRed);
   for (const Handle<Label>& label : btnText) label->SetColor(pvpBtn->IsInteractable() ? kWhite : kGrey);
@@ -129,7 +130,7 @@ void GuildBattleTileInfoPopup::ReqTileBattle() {
     UpdateUI();
     return UpdateBtn();
   }
-  if (GuildBattleRules::ActionCount(*battle, *player, now) < GuildBattleRules::AttackPrice(*tile, battle->guildId)) {
+  if (GuildBattleRules::GetActionCount(*battle, *player, now) < GuildBattleRules::AttackPrice(*tile, battle->guildId)) {
     listener->Toast(ClientUtil::GetLocalStr("SHORTAGE_ACTIONCOUNT"));
     UpdateUI();
     return UpdateBtn();
@@ -156,7 +157,7 @@ void GuildBattleTileInfoPopup::_ReqForceSecureTile() {
   const bool takeable = tile->status == "idle" && !tile->owner.empty() && tile->owner != now->guildId &&
                         GuildBattleRules::IsAlive(*player, Util::GetServerTime());
   if (takeable &&
-      GuildBattleRules::ActionCount(*now, *player, Util::GetServerTime()) >= now->ForceSecureTileActionCount) {
+      GuildBattleRules::GetActionCount(*now, *player, Util::GetServerTime()) >= now->ForceSecureTileActionCount) {
     for (const Handle<Button>& button : {enterBtn, pvpBtn, forceSecureBtn}) button->SetInteractable(false);
     return listener->ForceSecure(tile);
   }

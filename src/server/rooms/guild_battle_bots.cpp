@@ -71,7 +71,7 @@ class Member : public std::enable_shared_from_this<Member> {
     const GuildPlayerState& me = **found;
     if (me.battleSettingIndex < 0) return Send("RegisterBattleSettingIndex", 0);
     const DateTime now = DateTime::UtcNow();
-    if (!IsAlive(me, now) || me.status.starts_with("playing") || ActionCount(*battle, me, now) < 1) return;
+    if (!IsAlive(me, now) || me.status.starts_with("playing") || GetActionCount(*battle, me, now) < 1) return;
     Ref<Tile> best;
     int bestWorth = -1;
     for (const Ref<Tile>& tile : battle->tileMap) {

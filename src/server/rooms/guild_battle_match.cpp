@@ -139,15 +139,15 @@ bool GuildBattleMatch::Running(DateTime now) const {
 }
 
 int GuildBattleMatch::ActionsLeft(const GuildPlayerState& player, DateTime now) const {
-  return ActionCount(*Common(), player, now);
+  return GetActionCount(*Common(), player, now);
 }
 
 void GuildBattleMatch::DiscardOverflow(GuildPlayerState& player, DateTime now) const {
   if (player.IsGuest) return;
   const int most = GBInt("MaxActionCount", 10);
   const int unbounded =
-      ActionCount(setup_.start, RegenEnd(setup_.end), GBInt("StartActionCount", 3), std::numeric_limits<int>::max(),
-                  player.UsedActionCount, player.DiscardedActionCount, GBInt("RecoverActionCountSec", 600), now);
+      GetActionCount(setup_.start, RegenEnd(setup_.end), GBInt("StartActionCount", 3), std::numeric_limits<int>::max(),
+                     player.UsedActionCount, player.DiscardedActionCount, GBInt("RecoverActionCountSec", 600), now);
   if (unbounded > most) player.DiscardedActionCount += unbounded - most;
 }
 

@@ -15,11 +15,11 @@ TEST_F(GuildBattleRulesTest, ActionsRegenerateUntilTheEndOfRegenerationAndTheCap
   const DateTime regenEnd(2026, 3, 2, 11, 0, 0);
   // Before the start the count falls below the start; after the end of regeneration only spending changes it.
   for (auto [minutes, spent, left] : {std::tuple{25, 4, 1}, {-10, 0, 2}, {240, 4, 5}, {240, 0, 9}}) {
-    EXPECT_EQ(ActionCount(start, regenEnd, 3, 10, spent, 0, 600, start.AddMinutes(minutes)), left)
+    EXPECT_EQ(GetActionCount(start, regenEnd, 3, 10, spent, 0, 600, start.AddMinutes(minutes)), left)
         << minutes << " minutes in, " << spent << " spent";
   }
   // 14:00 with regeneration all day: 24 + 3 - 4 = 23, held at the maximum.
-  EXPECT_EQ(ActionCount(start, start.AddDays(1), 3, 10, 4, 0, 600, start.AddHours(4)), 10);
+  EXPECT_EQ(GetActionCount(start, start.AddDays(1), 3, 10, 4, 0, 600, start.AddHours(4)), 10);
 }
 
 TEST_F(GuildBattleRulesTest, AFightStartsOnAFreeTileOrOneWhoseFighterLeftAndATileIsInReachOnlyNextToOwnLand) {

@@ -227,7 +227,7 @@ TEST_F(GuildBattleRoomTest, ActionsWaitedForPastTheMaximumAreDiscardedNotBanked)
   ASSERT_TRUE(WaitFor(*ann, [](const GuildBattleState& battle) { return Of(battle, "ann")->UsedActionCount == 1; }))
       << ErrorOf(*ann);
   const Ref<GuildBattleState> after = Typed(*ann);
-  EXPECT_EQ(ActionCount(*after, *after->players["ann"], DateTime::UtcNow()), 4);
+  EXPECT_EQ(GetActionCount(*after, *after->players["ann"], DateTime::UtcNow()), 4);
   EXPECT_EQ(after->players["ann"]->DiscardedActionCount, 6);
 }
 
