@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/guild_battle/guild_battle_hud.h"
+#include "features/guild_battle/guild_battle_ping.h"
 #include "features/guild_battle/guild_battle_pointer.h"
 #include "features/guild_battle/guild_battle_tile.h"
 #include "ui/framework/scene_popup_controller.h"
@@ -31,11 +32,11 @@ class GuildBattleMapCamera;
 class TooltipBtn;
 class UIList;
 class GuildBattleMinimap;
-class GuidBattlePingItem;
 struct GuildBattleMatchRecord;
 struct GuildInfo;
 struct GuildBattleState;
 struct GuildPlayerState;
+struct KillLog;
 struct TextLog;
 struct Tile;
 struct UserInfo;
@@ -52,6 +53,13 @@ class GuildBattle : public ScenePopupController {
     std::string ticket;
     bool preview = false;
   };
+  // The effect that a ping of one kind shows on its tile.
+  struct PingEffect : Object {
+    GuidBattlePingItem::GBPingType PingType = GuidBattlePingItem::GBPingType::Warning;
+    Handle<Node> Eff;  // the template copied under the tile
+  };
+  // The first of `effects` for the kind, or none.
+  static Ref<PingEffect> FindPingEffect(const List<Ref<PingEffect>>& effects, int pingType);
 
   Handle<Node> tileMapParent;
   Handle<ScrollView> scrollView;
@@ -90,10 +98,14 @@ class GuildBattle : public ScenePopupController {
   Handle<BattleSettingBigSelector> bsSelector;
   Handle<Node> pingUIRoot;
   List<Handle<GuidBattlePingItem>> PingItems;  // [no-reflect] those under pingUIRoot
-  List<Handle<Node>> PingEffects;              // by ping type: the warning's, then the help's
+  List<Ref<PingEffect>> PingEffects;           // one for each kind of ping
   Handle<GuildBattleMapCamera> camera;
   Handle<GuildBattleMinimap> minimap;
   Handle<GuildBattleOuterTilePointer> outerTilePointer;
+  // The scene's zoom settings, which no behaviour reads: the camera keeps its own limits and pace.
+  float zoomInMax = 0.5f;
+  float zoomOutMax = 0.2f;
+  float zoomAmount = 1;
   Vec3 offset{0, 102, 0};           // of the view above a tile that an arrow moves it to
   Vec3 tileInfoOffset{0, -102, 0};  // of the view from a touched tile, which must stand clear of its panel
   Handle<Node> resultRoot;
@@ -200,6 +212,9 @@ class GuildBattle : public ScenePopupController {
   Routine ShowLoading();
   void FillChatList();
   void TextLogsOnOnAdd(const Ref<TextLog>& line);
+  void KillLogsOnOnAdd(const Ref<KillLog>& log, int index);
+  void PlayerStateAdded(const Ref<GuildPlayerState>& player, const std::string& key);
+  void PlayerStateChanged(const Ref<GuildPlayerState>& player, const std::string& key);
   void RaiseOverBattle();
   void LowerFromBattle();
   void SetControlsShown(bool shown);
@@ -212,7 +227,7 @@ class GuildBattle : public ScenePopupController {
   void BuildMap(const GuildBattleState& battle);
   void TileMapOnOnChange(int index);
   void TileInfoFollows(const Ref<Tile>& value);
-  void StartPvP();  // the duel opens once both its room and its pass have come
+  void StartDuelWhenReady();  // the duel opens once both its room and its pass have come
   void UpdateActionCount(const Ref<GuildPlayerState>& player);            // the actions left, on their label
   void UpdateLoginMembers(const GuildBattleState& battle, DateTime now);  // the count and the tooltip
   void BattleSettingIndexRegistered(int index);
@@ -229,7 +244,8 @@ class GuildBattle : public ScenePopupController {
   Routine UpdateByTime();
   Routine Reconnect();
   void SetNotiData();
-  void StartBattle(std::string seedJson);
+  Routine StartBattle();  // the tile battle the room deals the player
+  Routine StartPvP();     // the duel
   Ref<TileBattleSeed> ShowTileBattleLoading(const std::string& battleData);
   void OnTileBattleEnd(bool win, bool quit);
   void ShowResult(const Value& record);
@@ -260,7 +276,6 @@ class GuildBattle : public ScenePopupController {
   Handle<GuildBattleTile> myStartTile;
   Handle<GBTopBar> curTopBar;
   List<Ref<GuildBattleArtifactInfo>> artifactInfos;
-  int shownKillLogs = 0;
   int shownArtifacts = 0;
   std::string oldTileInfoPopupTileID;
   int prevBattleSettingIndex = -1;
@@ -289,6 +304,8 @@ class GuildBattle : public ScenePopupController {
   bool resultShown = false;
   bool decidedShown = false;  // the result view shows a record with its winner
   std::string shownActions;
+  RoutineHandle startBattle;                             // the running start of a tile battle, or none
+  RoutineHandle startPvP;                                // the running start of a duel, or none
   RoutineHandle startObserve;                            // the running start of a watch, or none
   std::string observeTileID;                             // of the tile whose battle is watched; empty when none
   int observeActionIdx = -1;                             // the next of its inputs to replay

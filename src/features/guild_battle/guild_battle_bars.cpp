@@ -41,7 +41,7 @@ void GuildBattle::InitBars(const GuildBattleState& battle) {
   curTopBar->ActivateKillLog(!resultShown);
   contributionViewer->father = this;
   if (const Ref<GuildPlayerState> me = Me()) contributionViewer->UpdateUI(me, true, me->ContributionPoint);
-  shownKillLogs = 0;
+  UpdateKillLogs(battle);
   UpdateBars(battle);
   UpdateRemainArtifact(battle);
   RestartRoutine(UpdateBossAppearTimer(), "UpdateBossAppearTimer");
@@ -49,20 +49,17 @@ void GuildBattle::InitBars(const GuildBattleState& battle) {
 
 void GuildBattle::UpdateBars(const GuildBattleState& battle) {
   if (curTopBar) curTopBar->UpdateBattleScore(battle.Score, {battle.otherGuildScore, battle.Score});
-  if (battle.killLogs.Count() != shownKillLogs) UpdateKillLogs(battle);
   for (int i = shownArtifacts; i < battle.ArtifactIDs.Count(); ++i) OnArtifactAdded(battle.ArtifactIDs[i]);
   shownArtifacts = battle.ArtifactIDs.Count();
   const Ref<GuildPlayerState> me = Me();
   const bool shown = me && !isPreview && !resultShown && me->battleSettingIndex >= 0;
   contributionViewer->SetActive(shown);
-  if (me && shown && me->ContributionPoint != contributionViewer->oldPoint) {
-    contributionViewer->UpdateUI(me, false, me->ContributionPoint);
-  }
   if (outerTilePointer) outerTilePointer->UpdateNonOverlapWidget();
 }
 
+void GuildBattle::KillLogsOnOnAdd(const Ref<KillLog>&, int) { UpdateKillLogs(*State()); }
+
 void GuildBattle::UpdateKillLogs(const GuildBattleState& battle) {
-  shownKillLogs = battle.killLogs.Count();
   if (!curTopBar) return;
   curTopBar->ActivateKillLog(!resultShown);
   curTopBar->UpdateKillLogs(battle.killLogs, outerTilePointer);

@@ -40,9 +40,16 @@ Ref<TileBattleSeed> GuildBattle::ShowTileBattleLoading(const std::string& battle
   return seed;
 }
 
-void GuildBattle::StartBattle(std::string seedJson) {
-  battleData = seedJson;
-  const Ref<TileBattleSeed> seed = ShowTileBattleLoading(seedJson);
+// The room names the player on the tile first and deals the battle's seed after: the start waits for the seed.
+Routine GuildBattle::StartBattle() {
+  co_await Until([this] {
+    const Ref<GuildPlayerState> me = Me();
+    return !me || (!me->battleData.empty() && me->battleData != battleData);
+  });
+  const Ref<GuildPlayerState> me = Me();
+  if (!me) co_return;
+  battleData = me->battleData;
+  const Ref<TileBattleSeed> seed = ShowTileBattleLoading(battleData);
   const bool boss = seed->Mod == "GuildBattleBossBattle";
   const auto engine = New<GameMaster>(GameMaster::GenerateBattleStatus(seed));
   const int artifact = boss ? -1 : seed->FoundArtifact;

@@ -64,19 +64,7 @@ void GuildBattle::RoomOnOnStateChange(bool isFirstState) {
   // The open panel follows the tiles once they are drawn anew: a change next to its tile can put that tile out of
   // reach.
   for (const int index : changed) TileInfoFollows(battle->tileMap[index]);
-  if (const Ref<GuildPlayerState> me = Me(); me && prevBattleSettingIndex < 0 && me->battleSettingIndex >= 0) {
-    // The registration has come back: the tiles within reach take touches now.
-    prevBattleSettingIndex = me->battleSettingIndex;
-    for (const Handle<GuildBattleTile>& view : tileMap) view->UpdateUI(*battle);
-    BattleSettingIndexRegistered(me->battleSettingIndex);
-    if (const Ref<GuildBattleMatchRecord> match = user->GuildInfo ? user->GuildInfo->GetMatchRecord() : nullptr) {
-      Preferences::SetInt(Format("GuildBattleBS_{0}_{1}", match->Season, match->SubSeason), me->battleSettingIndex);
-    }
-    SendToFather(EPopupMsg::UpdateGBNotiData, {me->battleSettingIndex});
-  }
   if (const Ref<GuildPlayerState> me = Me()) myRole = me->GuildRole;
-  // The members' list follows the room's news of its players, not the clock.
-  UpdateLoginMembers(*battle, Util::GetServerTime());
   UpdateHud();
   UpdateBars(*battle);
   UpdateRemainArtifact(*battle);
@@ -129,21 +117,20 @@ void GuildBattle::TileMapOnOnChange(int index) {
   const std::string& me = user->objectId;
   if (Text::Contains(value->status, me)) {
     curBattleTileID = value->objectId;
-    const Ref<GuildPlayerState> player = Me();
-    if (value->status.starts_with("playingBy") && !singleBattleView && player && !player->battleData.empty() &&
-        player->battleData != battleData) {
-      StartBattle(player->battleData);
-    } else if (value->status.starts_with("conflict") && player && !player->battleData.empty() &&
-               player->battleData != battleData) {
-      battleData = player->battleData;
-      const Dict duel = ParseJson(battleData).AsMap();
-      duelInfo = Util::DeserializeJson<PvPRoomInfo>(duel.GetOr("RoomInfo").ToString());
-      duelDeck = duel.GetOr("BattleSettingIndex").To<int>();
-      StartPvP();
+    if (value->status.starts_with("playingBy") && !singleBattleView) {
+      startBattle.Stop();
+      startBattle = StartRoutine(StartBattle(), "StartBattle");
+    } else if (value->status.starts_with("conflict") && !pvpBattleView) {
+      startBattle.Stop();
+      startPvP.Stop();
+      startPvP = StartRoutine(StartPvP(), "StartPvP");
     }
   } else if (value->objectId == curBattleTileID) {
-    // The room has settled the player's fight on the tile: its battle screen closes. A duel still joined to its room
-    // ends by itself, once its end is shown; one the player quit (left, the wait box over it) is closed here.
+    // The room has settled the player's fight on the tile: its battle screen closes. A start still waiting for its
+    // seed would otherwise open the next fight's seed as this one's kind. A duel still joined to its room ends by
+    // itself, once its end is shown; one the player quit (left, the wait box over it) is closed here.
+    startBattle.Stop();
+    startPvP.Stop();
     SendToFather(EPopupMsg::WaitBoxOff);
     if (singleBattleView) singleBattleView->Close();
     singleBattleView = {};
@@ -165,8 +152,22 @@ void GuildBattle::TileInfoFollows(const Ref<Tile>& value) {
   if (at >= 0 && !tileMap[at]->CanEnterNow()) HideTileInfoPopup(value);
 }
 
+Routine GuildBattle::StartPvP() {
+  co_await Until([this] {
+    const Ref<GuildPlayerState> me = Me();
+    return !me || (!me->battleData.empty() && me->battleData != battleData);
+  });
+  const Ref<GuildPlayerState> me = Me();
+  if (!me) co_return;
+  battleData = me->battleData;
+  const Dict duel = ParseJson(battleData).AsMap();
+  duelInfo = Util::DeserializeJson<PvPRoomInfo>(duel.GetOr("RoomInfo").ToString());
+  duelDeck = duel.GetOr("BattleSettingIndex").To<int>();
+  StartDuelWhenReady();
+}
+
 // The duel's room is shown in the shared state, its pass comes to this seat alone; whichever comes last starts it.
-void GuildBattle::StartPvP() {
+void GuildBattle::StartDuelWhenReady() {
   if (!duelInfo || duelInfo->roomId.empty() || duelInfo->roomId != duelTicketRoom) return;
   const Ref<PvPRoomInfo> info = duelInfo;
   const int deck = duelDeck;
@@ -202,6 +203,30 @@ void GuildBattle::BattleSettingIndexRegistered(int index) {
                           BindWeak([this](const CloudResult& result) {
                             if (!result.Succeeded()) Toast(RefusalText(result));
                           }));
+}
+
+void GuildBattle::PlayerStateAdded(const Ref<GuildPlayerState>&, const std::string&) {
+  UpdateLoginMembers(*State(), Util::GetServerTime());
+}
+
+void GuildBattle::PlayerStateChanged(const Ref<GuildPlayerState>& player, const std::string& key) {
+  if (key == user->objectId && initFinished) {
+    UpdateActionCount(player);
+    if (prevBattleSettingIndex < 0 && player->battleSettingIndex >= 0) {
+      // The registration has come back: the tiles within reach take touches now.
+      prevBattleSettingIndex = player->battleSettingIndex;
+      const Ref<GuildBattleState> battle = State();
+      for (const Handle<GuildBattleTile>& view : tileMap) view->UpdateUI(*battle);
+      BattleSettingIndexRegistered(player->battleSettingIndex);
+      if (const Ref<GuildBattleMatchRecord> match = user->GuildInfo ? user->GuildInfo->GetMatchRecord() : nullptr) {
+        Preferences::SetInt(Format("GuildBattleBS_{0}_{1}", match->Season, match->SubSeason),
+                            player->battleSettingIndex);
+      }
+      SendToFather(EPopupMsg::UpdateGBNotiData, {player->battleSettingIndex});
+    }
+    contributionViewer->UpdateUI(player, false, player->ContributionPoint);
+  }
+  UpdateLoginMembers(*State(), Util::GetServerTime());
 }
 
 void GuildBattle::UpdateLoginMembers(const GuildBattleState& battle, DateTime now) {
@@ -319,7 +344,8 @@ void GuildBattle::SetPingCoolTime() {
 
 void GuildBattle::ShowPingEffOnTile(const Handle<GuildBattleTile>& tile, int pingType) {
   if (!tile) return;
-  const Handle<Node> effect = PingEffects.GetOr(pingType);
+  const Ref<PingEffect> ping = FindPingEffect(PingEffects, pingType);
+  const Handle<Node> effect = ping ? ping->Eff : Handle<Node>();
   if (effect && tile->GetNode()->IsActiveInScene()) {
     const Handle<Node> shown = Instantiate(effect, tile->GetNode());
     shown->ResetLocalPose();
@@ -328,6 +354,11 @@ void GuildBattle::ShowPingEffOnTile(const Handle<GuildBattleTile>& tile, int pin
                                                shown);
   }
   minimap->ShowPingEffOnTile(tile->data->objectId, pingType);
+}
+
+Ref<GuildBattle::PingEffect> GuildBattle::FindPingEffect(const List<Ref<PingEffect>>& effects, int pingType) {
+  return effects.Find(
+      [pingType](const Ref<PingEffect>& effect) { return effect && static_cast<int>(effect->PingType) == pingType; });
 }
 
 void GuildBattle::OnZoomed(float zoomScale) {

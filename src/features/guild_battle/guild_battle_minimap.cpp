@@ -205,8 +205,9 @@ void GuildBattleMinimap::ShowFocusFrame() {
 void GuildBattleMinimap::ShowPingEffOnTile(const std::string& tileId, int pingType) {
   const int index =
       miniTileMap.FindIndex([&](const Handle<GuildBattleMinimapTile>& cell) { return cell && cell->tileID == tileId; });
-  if (index < 0 || !PingEffects.HasIndex(pingType) || !PingEffects[pingType]) return;
-  const Handle<Node> effect = Instantiate(PingEffects[pingType], miniTileMap[index]->GetNode());
+  const Ref<GuildBattle::PingEffect> ping = GuildBattle::FindPingEffect(PingEffects, pingType);
+  if (index < 0 || !ping || !ping->Eff) return;
+  const Handle<Node> effect = Instantiate(ping->Eff, miniTileMap[index]->GetNode());
   effect->ResetLocalPose();
   effect->SetActive(true);
 }

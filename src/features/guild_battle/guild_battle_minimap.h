@@ -1,9 +1,9 @@
 #pragma once
 
+#include "features/guild_battle/guild_battle.h"
 #include "platform/scene/node.h"
 #include "platform/widgets/input.h"
 
-class GuildBattle;
 class GuildBattleTile;
 class Label;
 class ParticleSystem;
@@ -45,7 +45,7 @@ class GuildBattleMinimap : public Component, public PointerListener {
   Handle<Widget> focusFrame;
   Handle<Widget> minimapBackground;
   Handle<Node> minimapObject;                        // [optional] the whole minimap: its own node unless set
-  List<Handle<Node>> PingEffects;                    // by ping type: the warning's, then the help's
+  List<Ref<GuildBattle::PingEffect>> PingEffects;    // one for each kind of ping
   Handle<GuildBattle> guildBattle;                   // [optional] set by Init
   Handle<GuildBattleMinimapTile> topTile;            // [optional] the cell that stands highest
   List<Handle<GuildBattleMinimapTile>> miniTileMap;  // [no-reflect] in the tiles' order

@@ -97,7 +97,7 @@ void GuildBattle::OnConnected(const Ref<JoinedRoom>& joined) {
                     if (!body.IsMap()) return;
                     duelTicketRoom = body.Get("roomId").ToString();
                     duelTicket = body.Get("ticket").ToString();
-                    StartPvP();
+                    StartDuelWhenReady();
                   }));
   room->OnMessage("ToastMsg", BindWeak([this](const Value& body) {
                     Send(EPopupMsg::RequireToastMsg,
@@ -124,7 +124,17 @@ void GuildBattle::OnConnected(const Ref<JoinedRoom>& joined) {
     const Ref<GuildBattleState> battle = State();
     if (field == "textLogs" && !refilledLog && battle->textLogs.HasIndex(index))
       TextLogsOnOnAdd(battle->textLogs[index]);
+    if (field == "killLogs" && battle->killLogs.HasIndex(index)) KillLogsOnOnAdd(battle->killLogs[index], index);
   });
+  room->Sync().onMapChange = BindWeak(
+      [this](const std::string& field, const std::string& key, const Ref<Object>& entry, RoomMapChange change) {
+        const Ref<GuildPlayerState> player = entry.Cast<GuildPlayerState>();
+        if (field != "players" || !player) return;
+        if (change == RoomMapChange::Changed) PlayerStateChanged(player, key);
+        if (change == RoomMapChange::Added) PlayerStateAdded(player, key);
+      });
+  // The players the room already holds are heard as added, as the list's later news is.
+  for (const auto& [key, player] : State()->players) PlayerStateAdded(player, key);
   room->onLeave = BindWeak([this](int code) {
     if (code == 1000 || reconnectRoutine.IsRunning() || sceneClosed) return;
     reconnectRoutine = StartRoutine(Reconnect(), "Reconnect");
