@@ -188,16 +188,16 @@ void GuildHome::CoverForQuest(bool covered) {
   }
   if (covered) {
     for (const Handle<Button>& button : GetNode()->GetAllInChildren<Button>()) {
-      const bool kept = buttonEnableBackup_.Any([&](const auto& entry) { return entry.first == button; });
-      if (!kept) buttonEnableBackup_.Add({button, button->IsInteractable()});
+      const bool kept = buttonEnableBackup.Any([&](const auto& entry) { return entry.first == button; });
+      if (!kept) buttonEnableBackup.Add({button, button->IsInteractable()});
       button->SetInteractable(false);
     }
     return;
   }
-  for (const auto& [button, enabled] : buttonEnableBackup_) {
+  for (const auto& [button, enabled] : buttonEnableBackup) {
     if (button) button->SetInteractable(enabled);
   }
-  buttonEnableBackup_.Clear();
+  buttonEnableBackup.Clear();
 }
 
 void GuildHome::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {

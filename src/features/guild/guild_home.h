@@ -143,8 +143,8 @@ class GuildHome : public GameModMenu {
   void FadeOverlapped(bool covered);
   void CoverForQuest(bool covered);
   // Each button's state before a quest screen covered the home.
-  List<std::pair<Handle<Button>, bool>> buttonEnableBackup_;
-  bool questRewardIsOpening_ = false;
+  List<std::pair<Handle<Button>, bool>> buttonEnableBackup;
+  bool questRewardIsOpening = false;
   void InitGuildBattle();
   Routine UpdateGuildBattleTimer();
   Routine RefreshMembershipMarks();

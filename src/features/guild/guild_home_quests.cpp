@@ -133,11 +133,11 @@ void GuildHome::ShowGuildQuestHistory() {
 
 // A second tap while the pop-up loads is not a second pop-up.
 void GuildHome::ShowGuildQuestReward() {
-  if (questRewardIsOpening_) return;
-  questRewardIsOpening_ = true;
+  if (questRewardIsOpening) return;
+  questRewardIsOpening = true;
   ClientUtil::LoadScene<GuildQuestRewardPopup>(
       "GuildQuestRewardPopup", BindWeak([this](Handle<GuildQuestRewardPopup> popup) {
-        questRewardIsOpening_ = false;
+        questRewardIsOpening = false;
         const Ref<MasterGuildQuest> quest = GuildQuestRules::Running(Util::GetServerTime());
         const Ref<GuildQuestInfo> record = quest && user->GuildInfo
                                                ? user->GuildInfo->Quests.Find([&](const Ref<GuildQuestInfo>& kept) {

@@ -2,6 +2,7 @@
 
 #include "features/guild/guild_chat.h"
 #include "features/guild/guild_home.h"
+#include "features/meta/social/chat/chat_menu.h"
 
 #include "core/forbidden_words.h"
 #include "core/server_clock.h"
@@ -125,7 +126,9 @@ std::string UIListItemGuildLog::LineText(const ChatInfo& entry, const GuildInfo*
 void UIListItemGuildLog::Apply(const Ref<ChatInfo>& entry) {
   UIListItem::Apply(entry);
   if (touchArea) touchArea->SetActive(false);
-  const Ref<UserInfo> user = _userInfo ? _userInfo : AppServices::CurrentUser();
+  Ref<UserInfo> user = _userInfo;
+  if (!user && guildHome) user = guildHome->user;
+  if (!user && chatMenu) user = chatMenu->Player();
   const GuildInfo* guild = user && user->GuildInfo ? user->GuildInfo.Get() : nullptr;
   const bool chat = entry->Type == "AddGuildChat";
   label->markup = !chat;  // what a member writes is shown as written

@@ -2,6 +2,8 @@
 
 #include "ui/framework/lists/ui_list.h"
 
+class ChatMenu;
+class GuildHome;
 class Label;
 class Widget;
 struct ChatInfo;
@@ -13,6 +15,9 @@ class UIListItemGuildLog : public UIListItem<Ref<ChatInfo>> {
  public:
   Handle<Label> label;
   Handle<Label> time;
+  // The row's host, whose player it takes when the list gives none.
+  Handle<GuildHome> guildHome;        // [optional]
+  Handle<ChatMenu> chatMenu;          // [optional]
   Color myColor{1, 0.85f, 0.35f, 1};  // the player's own chat lines
   Handle<Widget> touchArea;           // [optional] over the name of the one who wrote it
 

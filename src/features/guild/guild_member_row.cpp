@@ -17,14 +17,9 @@ std::string LastActiveText(DateTime lastActive, DateTime now) {
   return ClientUtil::GetLocalStr("HOURS_AGO", false, static_cast<int>(away.TotalHours()));
 }
 
-void GuildOwnerLine::Keep(const Handle<Sprite>& levelBG) {
-  if (!levelBG) return;
-  oriSpriteName = levelBG->SpriteName();
-  oriColor = levelBG->GetColor();
-}
-
 void GuildOwnerLine::Show(const UserBase& owner, const Handle<Label>& userTitle, const Handle<Sprite>& levelBG,
-                          const Handle<Label>& nickname, const Handle<Label>& level) const {
+                          const std::string& keptSprite, Color keptColor, const Handle<Label>& nickname,
+                          const Handle<Label>& level) {
   const std::string title = owner.GetTitle(true);
   if (userTitle) {
     userTitle->SetActive(!title.empty());
@@ -32,19 +27,23 @@ void GuildOwnerLine::Show(const UserBase& owner, const Handle<Label>& userTitle,
   }
   if (levelBG) {
     const std::string icon = owner.GetTitleIconName();
-    levelBG->SetSprite(icon.empty() ? oriSpriteName : icon);
-    levelBG->SetColor(icon.empty() ? oriColor : Color{1, 1, 1, 1});
+    levelBG->SetSprite(icon.empty() ? keptSprite : icon);
+    levelBG->SetColor(icon.empty() ? keptColor : Color{1, 1, 1, 1});
   }
   nickname->SetText(owner.GetFullname("33BBFF"));
   level->SetText(ToText(owner.Level));
 }
 
-void UIListItemGuildUser::OnCreate() { head.Keep(levelBG); }
+void UIListItemGuildUser::OnCreate() {
+  if (!levelBG) return;
+  oriLevelBGColor = levelBG->GetColor();
+  oriSpriteName = levelBG->SpriteName();
+}
 
 void UIListItemGuildUser::Apply(const Ref<GuildUser>& member) {
   UIListItem::Apply(member);
   const Ref<UserBase>& owner = member->Owner;
-  head.Show(*owner, userTitle, levelBG, nickname, level);
+  GuildOwnerLine::Show(*owner, userTitle, levelBG, oriSpriteName, oriLevelBGColor, nickname, level);
   if (role)
     role->SetText(member->Role.empty() ? "" : ClientUtil::GetLocalStr(GuildPermissionChecker::RoleKey(member->Role)));
   if (roleIcon) roleIcon->SetActive(!member->Role.empty());

@@ -8,15 +8,11 @@ struct GuildUser;
 struct UserBase;
 
 // The head of a player's row: the title, the level on its backdrop (the title's icon when the title has one, else the
-// backdrop the scene gave) and the tagged name. A row keeps the scene's backdrop when it is made.
-struct GuildOwnerLine {
-  void Keep(const Handle<Sprite>& levelBG);
-  void Show(const UserBase& owner, const Handle<Label>& userTitle, const Handle<Sprite>& levelBG,
-            const Handle<Label>& nickname, const Handle<Label>& level) const;
-
-  std::string oriSpriteName;
-  Color oriColor{1, 1, 1, 1};
-};
+// backdrop the scene gave, whose sprite and colour the row keeps when it is made) and the tagged name.
+namespace GuildOwnerLine {
+void Show(const UserBase& owner, const Handle<Label>& userTitle, const Handle<Sprite>& levelBG,
+          const std::string& keptSprite, Color keptColor, const Handle<Label>& nickname, const Handle<Label>& level);
+}  // namespace GuildOwnerLine
 
 // A member of a guild in a list: title, level, name, role, donations, fame, attendance and when they were last about.
 class UIListItemGuildUser : public UIListItem<Ref<GuildUser>> {
@@ -46,7 +42,8 @@ class UIListItemGuildUser : public UIListItem<Ref<GuildUser>> {
   void OnCreate() override;
 
  private:
-  GuildOwnerLine head;
+  Color oriLevelBGColor{1, 1, 1, 1};  // of levelBG, as the scene gave it
+  std::string oriSpriteName;
 };
 
 // How long ago a player was about, by their last mail fetch: "within the hour", hours, or days.

@@ -27,12 +27,16 @@ std::string RoleText(const std::string& role) {
 
 }  // namespace
 
-void UIListItemGuildJoinRequest::OnCreate() { head.Keep(levelBG); }
+void UIListItemGuildJoinRequest::OnCreate() {
+  if (!levelBG) return;
+  oriLVBGColor = levelBG->GetColor();
+  oriLVBGspritename = levelBG->SpriteName();
+}
 
 void UIListItemGuildJoinRequest::Apply(const Ref<GuildUser>& applicant) {
   UIListItem::Apply(applicant);
   const Ref<UserBase>& owner = applicant->Owner;
-  head.Show(*owner, userTitle, levelBG, nickname, level);
+  GuildOwnerLine::Show(*owner, userTitle, levelBG, oriLVBGspritename, oriLVBGColor, nickname, level);
   fame->SetText(ToText(owner->GetCurFame()));
   if (starCount) starCount->Apply(owner->StarCount, owner->TrStarCount);
   lastLogin->SetText(LastActiveText(owner->LastMailFetch, Util::GetServerTime()));

@@ -34,7 +34,8 @@ class UIListItemGuildJoinRequest : public UIListItem<Ref<GuildUser>> {
   void OnCreate() override;
 
  private:
-  GuildOwnerLine head;
+  Color oriLVBGColor{1, 1, 1, 1};  // of levelBG, as the scene gave it
+  std::string oriLVBGspritename;
 };
 
 // The menu over a member's row: the roles that member may be given, sending them away, and their profile. Which

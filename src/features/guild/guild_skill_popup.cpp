@@ -94,6 +94,11 @@ void GuildSkillContext::UpdateUI() {
   if (useBtn) useBtn->SetInteractable(member > 0);
 }
 
+void GuildSkillContext::OnCreate() {
+  PopupController::OnCreate();
+  oriDescColor = skillDesc->GetColor();
+}
+
 void GuildSkillContext::LevelUp() {
   CancelCalls("ClearEffect");
   // A flare still burning from the raise before goes: the clean-up to come takes only the newest.

@@ -36,6 +36,7 @@ class GuildSkillContext : public PopupController {
   Handle<Node> maxSkillLevel;                        // [optional]
   Handle<UIListItemGuildSkillInven> skillView;       // [optional] the row it is open for
   Handle<UIListItemUsingGuildSkill> usingSkillView;  // [optional] the slot that holds its skill
+  Color oriDescColor{1, 1, 1, 1};                    // the description's colour as the scene gave it
 
   void Open(const Handle<UIListItemGuildSkillInven>& row, const Handle<UIListItemUsingGuildSkill>& slot);
   using PopupController::Open;
@@ -48,6 +49,7 @@ class GuildSkillContext : public PopupController {
   void OnRemove();
 
  protected:
+  void OnCreate() override;
   void OnDisable() override;
 
  private:

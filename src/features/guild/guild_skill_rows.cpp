@@ -254,7 +254,7 @@ void UIListItemGuildSkillInven::OnDragBegin() {
     father->dragPanel->SetActive(true);
     carried->SetParent(father->dragPanel);
   }
-  SoundManager::Instance()->PlaySfx("Sound/tap");
+  SoundManager::Instance()->PlaySfx(soundPress);
   RestartRoutine(CheckHover(), "CheckHover");
 }
 
@@ -273,7 +273,7 @@ Routine UIListItemGuildSkillInven::CheckHover() {
       hoverTarget_ = over;
       if (over) {
         over->OnSkillHover();
-        SoundManager::Instance()->PlaySfx("Sound/tap");
+        SoundManager::Instance()->PlaySfx(soundHover);
       }
     }
     SnapOnto(over);

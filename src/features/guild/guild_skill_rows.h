@@ -3,6 +3,8 @@
 #include "platform/widgets/controls.h"
 #include "ui/framework/lists/ui_list.h"
 
+class AudioClip;
+
 class GuildSkillPopup;
 class Label;
 class Picture;
@@ -71,6 +73,8 @@ class UIListItemGuildSkillInven : public UIListItem<Ref<MasterGuildSkill>> {
   Handle<Node> dragMove;              // [optional] the icon as dragged: on the finger, or on the slot below it
   Handle<GuildSkillDrag> dragObject;  // [optional] follows the finger with its target, which holds `dragMove`
   Handle<GuildSkillPopup> father;     // [optional]
+  Ref<AudioClip> soundPress;          // when the icon is lifted
+  Ref<AudioClip> soundHover;          // when the lifted icon comes over another slot
   Color MaxLevelColor{1, 0.92941177f, 0, 1};
   bool dragable = false;
   bool isUsing = false;
