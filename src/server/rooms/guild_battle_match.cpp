@@ -210,7 +210,7 @@ std::string GuildBattleMatch::Ping(const std::string& playerId, const std::strin
 std::string GuildBattleMatch::Chat(const std::string& playerId, const std::string& text, DateTime now) {
   const Ref<GuildPlayerState> player = Player(playerId);
   if (!player) return "GB_NOT_A_FIGHTER";
-  if (Text::Trim(text).empty() || text.size() > kLongestChat) return "GB_CHAT_REFUSED";
+  if (Text::Trim(text).empty()) return "GB_CHAT_REFUSED";
   const auto line = New<TextLog>();
   line->type = "UserChat";
   line->from = playerId;

@@ -55,7 +55,6 @@ class GuildBattleMatch {  // [no-reflect]
   static constexpr int kFightSeconds = 15 * 60;   // a fight that lasts longer is given up
   static constexpr int kLongestLog = 2000;        // actions of a tile battle that a report may carry
   static constexpr int kBossAnnounceMinutes = 5;  // before a boss appears
-  static constexpr size_t kLongestChat = 200;     // bytes
 
   explicit GuildBattleMatch(GuildBattleSetup setup);
 

@@ -167,8 +167,8 @@ TEST_F(GuildBattleRoomTest, ForceSecuringIsRefusedAsTheRulesSayAndTakesTheTileOt
   EXPECT_EQ(secure(far), "SHORTAGE_ACTIONCOUNT");
 }
 
-// Every line a member writes reaches the log of the writer's guild, however quickly the lines come; a blank one is
-// refused, and the other guild reads none of them.
+// Every line a member writes reaches the log of the writer's guild, however quickly the lines come and however long
+// they are; a blank one is refused, and the other guild reads none of them.
 TEST_F(GuildBattleRoomTest, EveryChatLineReachesTheWritersGuildHoweverQuicklyTheyCome) {
   const auto ann = Enter("ann", "lanterns", 0);
   const auto eve = Enter("eve", "embers", 1);
@@ -176,6 +176,9 @@ TEST_F(GuildBattleRoomTest, EveryChatLineReachesTheWritersGuildHoweverQuicklyThe
   EXPECT_EQ(ErrorOf(*ann), "GB_CHAT_REFUSED");
   List<std::string> sent;
   for (int line = 0; line < 8; ++line) sent.Add("line " + std::to_string(line));
+  std::string full;  // as many letters as the chat field takes, of three bytes each
+  for (int letter = 0; letter < 100; ++letter) full += "\uAC00";
+  sent.Add(full);
   for (const std::string& line : sent) ann->Send("UserChat", line);
   const auto chat = [](const GuildBattleState& battle) {
     List<std::string> lines;
