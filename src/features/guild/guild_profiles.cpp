@@ -24,11 +24,14 @@ void Show(const Ref<UserInfo>& player, const std::string& playerId, bool loadedO
     if (shown) shown();
     return;
   }
-  UserProfilePopup::Show(player, playerId, cache, listener, std::move(send),
-                         [member, shown](const Handle<UserProfilePopup>& popup) {
-                           if (member) member->Owner = popup->info;  // the guild record holds it from now on
-                           if (shown) shown();
-                         });
+  // A refusal is told with the server's message as it comes, not looked up among the texts.
+  UserProfilePopup::Show(
+      player, playerId, cache, listener, std::move(send),
+      [member, shown](const Handle<UserProfilePopup>& popup) {
+        if (member) member->Owner = popup->info;  // the guild record holds it from now on
+        if (shown) shown();
+      },
+      false, true);
 }
 
 }  // namespace GuildProfiles

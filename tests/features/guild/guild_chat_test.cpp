@@ -10,6 +10,7 @@
 #include "features/guild/guild_screen_fixture.h"
 #include "features/meta/social/chat/chat_menu.h"
 #include "features/meta/social/chat/chat_rows.h"
+#include "features/meta/social/profile/user_profile_popup.h"
 #include "platform/device/preferences.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
@@ -163,6 +164,36 @@ TEST_F(GuildChatTab, LinesThatComeWhileTheMenuIsOpenWaitForItAndTheBalloonTellsT
   chat->AddChatBalloon({Said("c", "muted", 3)}, true);
   EXPECT_EQ(Heard("ShowChatBalloon").Count(), 1) << "the alarm is off";
   chat->ToggleChatAlarm();
+}
+
+// A former member's profile is asked of the server: a refusal is told as it comes and leaves the menu, the profile
+// closes it, and within five minutes it opens again from what came.
+TEST_F(GuildChatTab, AFormerMembersProfileIsFetchedOnceAndARefusalIsToldAsItComes) {
+  user->GuildInfo->Logs = {Said("gone", "hello", 100)};
+  const Handle<GuildChat> chat = OpenTab();
+  const Handle<UIListItemGuildLog> row = chat->chatList->GetAllItems<UIListItemGuildLog>()[0];
+  chat->OnChatItemClick(row);
+  ASSERT_TRUE(chat->context->GetNode()->IsActive());
+  chat->ShowProfile();
+  TakeCall("GetUserProfileInfo").finish({.failed = true, .error = "USER_NOT_FOUND"});
+  Settle();
+  EXPECT_EQ(hub->toasts.Last(), "USER_NOT_FOUND") << "not looked up";
+  EXPECT_TRUE(chat->context->GetNode()->IsActive()) << "a refusal leaves the menu";
+
+  chat->ShowProfile();
+  const TestPlayerHost::Call fetch = TakeCall("GetUserProfileInfo");
+  EXPECT_EQ(fetch.parameters["gameUserObjID"], Value("gone"));
+  fetch.finish(Answered({{"UserInfo", Dict{{"objectId", "gone"}, {"Nickname", "gone#0009"}}}}));
+  Settle();
+  ASSERT_TRUE(Top<UserProfilePopup>());
+  EXPECT_FALSE(chat->context->GetNode()->IsActive());
+  Top<UserProfilePopup>()->Close();
+  Settle();
+  chat->OnChatItemClick(row);
+  chat->ShowProfile();
+  Settle();
+  EXPECT_TRUE(Top<UserProfilePopup>()) << "from the kept profile";
+  EXPECT_EQ(offline->calls.FindIndex([](const auto& call) { return call.function == "GetUserProfileInfo"; }), -1);
 }
 
 }  // namespace

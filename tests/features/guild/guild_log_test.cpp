@@ -181,8 +181,7 @@ TEST_F(GuildLogScreens, AnUnloadedMembersProfileIsFetchedKeptOnTheMemberAndOnlyT
   openMenu();
   TakeCall("GetUserProfileInfo").finish({.failed = true, .error = "USER_NOT_FOUND"});
   Settle();
-  EXPECT_EQ(hub->toasts.Last(), ClientUtil::GetLocalStr("USER_NOT_FOUND")) << "in the refusal's words";
-  EXPECT_NE(hub->toasts.Last(), "USER_NOT_FOUND");
+  EXPECT_EQ(hub->toasts.Last(), "USER_NOT_FOUND") << "the message as it comes, not looked up";
   EXPECT_TRUE(home->context->GetNode()->IsActive()) << "a refusal leaves the menu";
   EXPECT_EQ(home->selectedItem, row);
 
