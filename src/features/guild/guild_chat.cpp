@@ -243,7 +243,11 @@ void GuildChat::HideContext() {
   if (context && context->GetNode()->IsActive()) context->Show(false);
 }
 
-void GuildChat::SetInputCollider(bool on) { chatInput->SetInteractable(on); }
+// Only the field's touch goes: it keeps its look.
+void GuildChat::SetInputCollider(bool on) {
+  if (!chatInputCollider) chatInputCollider = chatInput->Face();
+  chatInputCollider->touchable = on ? std::optional<bool>() : false;
+}
 
 void GuildChat::OnContextClosed() {
   if (!reserveChatInfos.Empty()) AddChatMsg(std::exchange(reserveChatInfos, {}), true);

@@ -15,6 +15,7 @@ class TooltipBtn;
 class UIList;
 class UIListItemGuildLog;
 class UserContextMenu;
+class Widget;
 struct ChatInfo;
 
 // The guild's tab of the hub's chat drawer: the guild's log and chat in one list, the input with its pace, the notice,
@@ -28,6 +29,7 @@ class GuildChat : public Component {
   Handle<Button> sendChatBtn;
   Handle<Button> attendanceBtn;  // [optional]
   Handle<TextInput> chatInput;
+  Handle<Widget> chatInputCollider;   // [optional] the input's touch area: its face unless the scene sets one
   Handle<Node> doubleMembershipMark;  // [optional]
   Handle<Node> connecting;
   Handle<Node> disconnected;

@@ -43,6 +43,7 @@ class GuildHome : public GameModMenu {
   Handle<UIList> guildLogList;
   Handle<ScrollView> scrollView;
   Handle<TextInput> chatInput;
+  Handle<Widget> chatInputCollider;  // [optional] the input's touch area: its face unless the scene sets one
   Handle<Button> sendChatBtn;
   Handle<Node> chatBox;  // [optional]
   Handle<Node> bottom;   // [optional] with chatBox, given way to while a quest screen is open
@@ -137,6 +138,8 @@ class GuildHome : public GameModMenu {
   void FollowTheRoom();
   Routine RefreshLogTimes();
   void OnContextClosed();
+  // Only the field's touch goes while the menu is open or the player is silenced: it keeps its look.
+  void SetInputCollider(bool on);
   Routine ClearSelectionOnRelease();
   Dict online_;  // as the room told it last
   void ShowChild(const std::string& scene, List<Value> arguments);

@@ -131,7 +131,12 @@ void GuildHome::OnChatItemClick(const Handle<UIListItemGuildLog>& row) {
   // A line that names nobody leaves the menu hidden and the field open, as there is no close to give it back.
   if (!context->Apply(row)) return;
   context->Show(true);
-  chatInput->SetInteractable(false);
+  SetInputCollider(false);
+}
+
+void GuildHome::SetInputCollider(bool on) {
+  if (!chatInputCollider) chatInputCollider = chatInput->Face();
+  chatInputCollider->touchable = on ? std::optional<bool>() : false;
 }
 
 void GuildHome::HideContextMenu() {
@@ -140,7 +145,7 @@ void GuildHome::HideContextMenu() {
 
 void GuildHome::OnContextClosed() {
   if (!reserveChatInfos.Empty()) AddGuildLog(std::exchange(reserveChatInfos, {}), true);
-  chatInput->SetInteractable(user && user->ChatSilence < Util::GetServerTime());
+  SetInputCollider(user && user->ChatSilence < Util::GetServerTime());
   if (!GetNode()->IsActiveInScene()) return;
   RestartRoutine(ClearSelectionOnRelease(), "ClearSelection");
 }

@@ -146,11 +146,14 @@ TEST_F(GuildChatTab, LinesThatComeWhileTheMenuIsOpenWaitForItAndTheBalloonTellsT
   ASSERT_TRUE(chat->context->GetNode()->IsActive());
   EXPECT_EQ(chat->context->nickname->GetText(), "other");
   EXPECT_EQ(chat->context->tag->GetText(), "#0009");
+  EXPECT_EQ(chat->chatInput->Face()->touchable, std::optional<bool>(false)) << "the input takes no touch under it";
+  EXPECT_FALSE(chat->chatInput->Face()->gray) << "and keeps its look";
   Shot("guild-chat-menu");
   chat->AddChatMsg({Said("other", "second", 200), Said("other", "third", 300)}, true);
   EXPECT_EQ(chat->chatList->GetAllItems().Count(), 1) << "held while the menu is open";
   chat->OnChatItemClick(row);  // the same line again closes it
   EXPECT_FALSE(chat->context->GetNode()->IsActive());
+  EXPECT_FALSE(chat->chatInput->Face()->touchable.has_value()) << "touched again once the menu has gone";
   const List<Ref<ChatInfo>> shown = chat->chatList->GetDataList<Ref<ChatInfo>>();
   ASSERT_EQ(shown.Count(), 3);
   EXPECT_EQ(shown[0]->Msg["Msg"].ToString(), "third");

@@ -176,6 +176,8 @@ TEST_F(GuildLogScreens, AnUnloadedMembersProfileIsFetchedKeptOnTheMemberAndOnlyT
   const auto openMenu = [&] {
     home->OnChatItemClick(row);
     ASSERT_TRUE(home->context->GetNode()->IsActive());
+    EXPECT_EQ(home->chatInput->Face()->touchable, std::optional<bool>(false)) << "the input takes no touch under it";
+    EXPECT_FALSE(home->chatInput->Face()->gray) << "and keeps its look";
     home->ShowProfile();
   };
   openMenu();
