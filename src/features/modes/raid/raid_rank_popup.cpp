@@ -376,7 +376,8 @@ void RaidRankPopup::ShowProfile(const Ref<UserEventRankRecord>& record) {
   if (record->OwnerID == userInfo->objectId) {
     return UserProfilePopup::Open(userInfo, userInfo, false, this, opened, userInfo->GuildInfo);
   }
-  UserProfilePopup::Show(userInfo, record->OwnerID, profiles_, this, BindWeak([this](EPopupMsg msg, List<Value> param) {
+  UserProfilePopup::Show(userInfo, record->OwnerID, userProfileInfos, this,
+                         BindWeak([this](EPopupMsg msg, List<Value> param) {
                            if (msg == EPopupMsg::RequireToastMsg) onLoadProfilePop = false;  // the fetch failed
                            Send(msg, param);
                          }),

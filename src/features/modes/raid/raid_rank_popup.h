@@ -132,5 +132,5 @@ class RaidRankPopup : public ScenePopupController {
   Handle<ScenePopupController> openedProfilePop;
   bool onLoadData = false;
   Handle<ScenePopupController> openedDetailPop;
-  UserProfilePopup::Cache profiles_ = std::make_shared<Map<std::string, Ref<UserProfileCache>>>();
+  UserProfilePopup::Cache userProfileInfos = std::make_shared<Map<std::string, Ref<UserProfileCache>>>();
 };
