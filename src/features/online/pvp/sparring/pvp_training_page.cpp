@@ -145,6 +145,7 @@ void PvPTrainingPage::OnConnectedRoom(const Ref<JoinedRoom>& joined) {
   keptWallPace_ = false;
   room->onLeave = BindWeak([this](int code) { OnRoomLeave(code); });
   room->onError = [](int code, const std::string& message) { Log::Error("[{0}] : {1}", code, message); };
+  room->Sync().onStateChange = BindWeak([this](bool isFirstState) { RoomOnOnStateChange(isFirstState); });
   room->Sync().onMapChange =
       BindWeak([this](const std::string& field, const std::string&, const Ref<Object>& entry, RoomMapChange change) {
         const Ref<OnlineUserInfo> info = entry.Cast<OnlineUserInfo>();
@@ -155,12 +156,13 @@ void PvPTrainingPage::OnConnectedRoom(const Ref<JoinedRoom>& joined) {
       });
   room->OnMessage("RoomInfo", BindWeak([this](const Value& body) { OnRoomInfo(body); }));
   room->OnMessage("Result", [](const Value& body) { Log::Info("TrainingLobby: {0}", body.ToString()); });
-  ShowTheLobby();
+  RoomOnOnStateChange(true);  // the join has brought the first state already
 }
 
-// The join brings the lobby's state whole: everyone who is there already is shown at once, not at the room's next
+// The first state holds the lobby whole: everyone who is there already is shown at once, not at the room's next
 // change, and a row of someone who left while a reconnect was under way goes.
-void PvPTrainingPage::ShowTheLobby() {
+void PvPTrainingPage::RoomOnOnStateChange(bool isFirstState) {
+  if (!isFirstState || !room) return;
   const auto& users = room->State<TrainingLobbyState>()->onlineUsers;
   for (const Handle<OnlineUserViewer>& row : List<Handle<OnlineUserViewer>>(onlineUserViewers)) {
     if (row->data && !users.Contains(row->data->id)) OnRemoveUser(row->data);

@@ -84,7 +84,8 @@ class PvPTrainingPage : public Component {
   void JoinRoom(const std::string& address, const std::string& scheme, const std::string& ticket,
                 const std::string& channel, int64_t stamp);
   void OnConnectedRoom(const Ref<JoinedRoom>& joined);
-  void ShowTheLobby();
+  // The first state of the lobby draws it whole; later states change nothing here.
+  void RoomOnOnStateChange(bool isFirstState);
   void OnRoomLeave(int code);
   void ReconnectRoom(const std::string& roomId, const std::string& sessionId);
   void OnAddUser(const Ref<OnlineUserInfo>& info);
