@@ -24,11 +24,11 @@ void GuildBattle::ReadDeckCache() {
   const Ref<GuildBattleMatchRecord> match = user->GuildInfo ? user->GuildInfo->GetMatchRecord() : nullptr;
   const std::string path = match ? DeckCachePath(match->objectId, user->objectId) : "";
   if (path.empty() || !File::Exists(path)) return;
-  FileSaver::ReadBytesToFileAsync(path, BindWeak([this](const Value& code) {
-                                    if (const Ref<BattleSettingPacket> kept = ReadDeckCode(code)) {
-                                      selectedBattleSettingPacket = kept;
-                                    }
-                                  }));
+  FileSaver::ReadFileAsync(path, BindWeak([this](const Value& code) {
+                             if (const Ref<BattleSettingPacket> kept = ReadDeckCode(code)) {
+                               selectedBattleSettingPacket = kept;
+                             }
+                           }));
 }
 
 Ref<BattleSettingPacket> GuildBattle::ReadDeckCode(const Value& kept) {
@@ -49,7 +49,7 @@ void GuildBattle::WriteDeckCache(int index) {
   const std::string path = match ? DeckCachePath(match->objectId, user->objectId) : "";
   if (path.empty()) return;
   try {
-    FileSaver::WriteBytesToFileAsync(selectedBattleSettingPacket->GetCode(), path);
+    FileSaver::SaveFileAsync(Value(selectedBattleSettingPacket->GetCode()), path);
   } catch (const std::exception& error) {
     Log::Warning("The guild battle's deck is not kept: {0}", error.what());
   }
