@@ -64,6 +64,31 @@ TEST(DataCheck, NamesTheFileTheRowAndTheSlip) {
   }
 }
 
+// A station shows what its kind's enabled products give; the stamina station's cheapest place is the advert's, and
+// skip tickets are sold on a gauge of a product with a daily limit.
+TEST(DataCheck, FindsChargingStationsWithNothingToBuy) {
+  LoadBuiltInTexts();
+  Engine engine;
+  MasterSource source = MasterSource::Load();
+  source.AddTable("MasterChargeProduct", R"([
+    {"ID": 0, "Name": "CHARGE_GOLD_POUCH", "Img": "Gold", "ProductType": "Gold", "ProductValue": 5000,
+     "CurrencyType": "Cash", "CurrencyValue": 20, "BuyLimitCount": -1},
+    {"ID": 1, "Name": "CHARGE_STAMINA_SMALL", "Img": "Stamina", "ProductType": "Stamina", "ProductValue": 30,
+     "CurrencyType": "Cash", "CurrencyValue": 50, "BuyLimitCount": 10},
+    {"ID": 2, "Name": "CHARGE_SKIP_TICKETS", "Img": "SkipTicket", "ProductType": "SkipTicket", "ProductValue": 1,
+     "CurrencyType": "Cash", "CurrencyValue": 5, "BuyLimitCount": -1},
+    {"ID": 3, "Enabled": false, "Name": "CHARGE_GOLD_CHEST", "Img": "FireGem", "ProductType": "FireGem",
+     "ProductValue": 10, "CurrencyType": "Cash", "CurrencyValue": 12, "BuyLimitCount": -1}])");
+  List<std::string> empty;
+  for (const char* kind : {"Stamina", "FireGem", "WaterGem", "EarthGem", "SuperGem", "CardExp", "SkipTicket",
+                           "EquipEnchantScroll0", "EquipEnchantScroll1", "EquipEnchantScroll2", "EquipEnchantScroll3",
+                           "EquipEnchantScroll4", "EquipEnchantScroll5"}) {
+    empty.Add(Format("MasterChargeProduct.json: the charging station of {0} has nothing to buy", kind));
+  }
+  EXPECT_EQ(CheckMasterData(source, ShopGoods::ReadFiles(Paths::SourceDir() + "/content/server")).Items(),
+            empty.Items());
+}
+
 TEST(DataCheck, FindsRepeatedKeysAndUnquotedCommas) {
   const File::TemporaryFolder folder;
   File::WriteAtomic(folder.Path() + "/a.csv", "KEY,English\nHELLO,Hello\nBYE,Bye, then\n");

@@ -3,6 +3,7 @@
 #include "app/road/shop_road.h"
 #include "core/local_text.h"
 #include "data/master/const_value.h"
+#include "data/master/master_iap_item.h"
 #include "data/master/master_table.h"
 #include "data/player/shop_records.h"
 #include "data/player/user_info.h"
@@ -274,4 +275,39 @@ TEST_F(ShopRoad, AStationsPriceShortOfDiamondsAsksOverItAndOpensTheDiamondsStati
   driver->WaitUntil([] { return !Scenes::Find<CashChargingStation>(); }, "the diamonds' station closed");
   EXPECT_TRUE(driver->IsVisible("ChargingStationPopup/product2/charge")) << "the stamina station again";
   EXPECT_EQ(Player()->Cash, 10);
+}
+
+// A player short of gems or of an equipment scroll is offered its station, where its cheapest product is bought at the
+// master data's price and paid by the server.
+TEST_F(ShopRoad, AShortageOfGemsOrScrollsOpensTheirStationWhichSellsThem) {
+  FirstStart();
+  SeedPlayer([](Dict& profile) { profile.Set("Cash", kCash); });
+  Launch();
+  WaitForHub();
+  for (const std::string kind :
+       {"FireGem", "WaterGem", "EarthGem", "SuperGem", "EquipEnchantScroll0", "EquipEnchantScroll1",
+        "EquipEnchantScroll2", "EquipEnchantScroll3", "EquipEnchantScroll4", "EquipEnchantScroll5"}) {
+    SCOPED_TRACE(kind);
+    List<Ref<MasterChargeProduct>> products = MasterTable::Instance().MasterChargeProduct.Where(
+        [&](const Ref<MasterChargeProduct>& product) { return product->ProductType == kind; });
+    ASSERT_FALSE(products.Empty());
+    products.SortBy([](const Ref<MasterChargeProduct>& product) { return product->CurrencyValue; });
+    const MasterChargeProduct& cheapest = *products.First();
+    const int held = Player()->GetCurrency(kind);
+    const int cash = Player()->Cash;
+
+    EXPECT_FALSE(Player()->OnUsing(kind, held + 1, {}));
+    Tap("YesNoPopupBox/yes");
+    driver->WaitFor("ChargingStationPopup/product0/charge");
+    driver->Wait(0.5f);
+    if (kind == "FireGem" || kind == "EquipEnchantScroll4") Shot("station-" + kind);
+    Tap("product0/charge");
+    Tap("ReqBuyItemPopup/buyCount");
+    Tap("YesNoPopupBox/yes");
+    TakeRewards();
+    EXPECT_EQ(Player()->GetCurrency(kind), held + cheapest.ProductValue);
+    EXPECT_EQ(Player()->Cash, cash - cheapest.CurrencyValue);
+    CloseByTheHubsBackButton("ChargingStationPopup");
+    driver->WaitUntil([] { return !Scenes::Find<ChargingStationPopup>(Search::WithInactive); }, "the station closed");
+  }
 }

@@ -71,6 +71,7 @@ List<std::string> CheckMasterData(const MasterSource& source, const Map<std::str
       }
     }
   }
+  CheckChargingStations(tables, faults);
   return faults;
 }
 

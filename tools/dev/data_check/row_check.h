@@ -31,3 +31,6 @@ void CheckFields(const RowCheck& check);
 void CheckLinks(const RowCheck& check);
 void CheckWords(const RowCheck& check);
 void CheckResources(const RowCheck& check);
+
+// Checks of a whole table, after its rows.
+void CheckChargingStations(const List<CheckedTable>& tables, List<std::string>& faults);
