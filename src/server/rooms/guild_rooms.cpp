@@ -82,11 +82,6 @@ class GuildRoom : public Room {  // [no-reflect]
     if (type != "GuildChat" || !body.IsText()) return;
     std::string line = ShownText(body.AsText());  // only the letters that show as themselves, as in the world chat
     if (Text::Trim(line).empty()) return;
-    if (line.size() > GuildRooms::kLongestLine) {
-      size_t cut = GuildRooms::kLongestLine;
-      while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;  // not inside a letter
-      line.resize(cut);
-    }
     const std::string room = Id();
     const std::string player = seat.playerId;
     RoomServer* server = &Server();

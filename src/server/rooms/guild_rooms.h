@@ -11,8 +11,6 @@
 // the members' chat lines ("GuildChat") into the log through the store.
 class GuildRooms {  // [no-reflect]
  public:
-  static constexpr size_t kLongestLine = 200;  // in bytes
-
   struct Backend {
     // The guild's recent log, oldest first; asked on the backend's thread, `done` on any thread.
     std::function<void(const std::string& guildId, const std::string& playerId, std::function<void(List<Value>)> done)>

@@ -76,15 +76,20 @@ TEST_F(GuildRoomsTest, OnlyAMemberOfTheGuildFindsAndJoinsItsRoomWhereChatAndLogs
   ScriptedClient bob(server.Address());
   bob.JoinById(room, {{"objectId", "bob"}, {"ticket", tickets.Issue("bob", "lanterns")}});
   ASSERT_TRUE(bob.Message("GuildLogs"));
-  ann.Send("GuildChat", "evening all");
-  for (ScriptedClient* member : {&ann, &bob}) {
-    const auto line = member->Message("GuildLog");
-    ASSERT_TRUE(line);
-    EXPECT_EQ(line->Get("Msg").Get("Msg"), "evening all");
+  // A line as long as the chat field lets it be reaches the guild whole, also of letters of three bytes each.
+  std::string full;
+  for (int letter = 0; letter < 100; ++letter) full += "\uAC00";
+  for (const std::string& sent : {std::string("evening all"), full}) {
+    ann.Send("GuildChat", sent);
+    for (ScriptedClient* member : {&ann, &bob}) {
+      const auto line = member->Message("GuildLog");
+      ASSERT_TRUE(line);
+      EXPECT_EQ(line->Get("Msg").Get("Msg"), sent);
+    }
   }
   {
     const std::lock_guard lock(mutex);
-    EXPECT_EQ(said, (List<std::string>{"lanterns:ann:evening all"}));
+    EXPECT_EQ(said, (List<std::string>{"lanterns:ann:evening all", "lanterns:ann:" + full}));
   }
 
   // A member sent away loses the seat once the store has said so; the others hear why.
