@@ -9,6 +9,7 @@
 struct PvPRoomInfo;
 struct TileBattleSeed;
 
+class AlphaTweener;
 class Button;
 class ClipPlayer;
 class UIListItemGuild;
@@ -17,6 +18,7 @@ class GuildBattleResult;
 class TooltipBtn;
 class Label;
 class Panel;
+class PositionTweener;
 class RoomClient;
 class ScrollView;
 class Sprite;
@@ -66,6 +68,7 @@ class GuildBattle : public ScenePopupController {
   Handle<GuildBattleTile> tileTemplate;
   Handle<GuildBattleTileInfoPopup> tileInfoPopup;
   Handle<Node> loading;
+  Handle<AlphaTweener> tweenLoading;                  // fades the loading view out; the opening flight waits for it
   Handle<ClipPlayer> loadingAnim;                     // "Anim_VS", and "Anim_VS_Three" for three guilds
   Handle<Node> VSEff;                                 // shown once the versus has played
   List<Handle<UIListItemGuild>> loadingGuildViewers;  // the opposing guild, then the player's own
@@ -116,6 +119,8 @@ class GuildBattle : public ScenePopupController {
   // The map's controls over a running battle: the two bars slide in over it, and the blocker keeps touches off it.
   Handle<Panel> topUIRoot;
   Handle<Panel> bottomUIRoot;
+  Handle<PositionTweener> topUIMove;  // the bars' slides in from beyond their edges and out again
+  Handle<PositionTweener> bottomUIMove;
   Handle<Panel> inBattleBlocker;
   Handle<Node> shoUIInBattleBtn;
   List<Handle<Node>> enableInBattle;   // [optional] shown only while a battle screen is open
@@ -127,7 +132,6 @@ class GuildBattle : public ScenePopupController {
   // Of the wall's clock, for the room to deal an attacked tile's fight, and to settle it by its replay.
   static constexpr double kFightAnswerSeconds = 30;
   static constexpr float kBalloonWidth = 280;
-  static constexpr float kSlideSeconds = 0.25f;
   static constexpr float kSmallestText = 14;  // as drawn, on a widget shown scaled down
   // Of a stage reward's slot: where its name starts, and its value's margin from the right edge.
   static constexpr float kSlotNameLeft = 78;
@@ -219,6 +223,8 @@ class GuildBattle : public ScenePopupController {
   void LowerFromBattle();
   void SetControlsShown(bool shown);
   Vec3 SlideOf(const Handle<Panel>& group) const;
+  Handle<PositionTweener> MoveOf(const Handle<Panel>& group) const;
+  Routine AfterSlideOut();
   void SetDeckSelectorShown(bool shown);
   Routine SendUserAction();
   void ShowFoundArtifact(const Handle<GameView>& view, int artifactId);

@@ -11,6 +11,7 @@
 #include "features/guild_battle/guild_battle_tile.h"
 #include "platform/scene/easing.h"
 #include "platform/scene/tween.h"
+#include "platform/scene/tweener.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/scroll_view.h"
 #include "platform/widgets/widget.h"
@@ -138,7 +139,10 @@ Routine GuildBattleMapCamera::StartAnimation(Handle<GuildBattleTile> start) {
   }
   Zoom(startScale, false);
   CentreOn(from);
-  if (loadingView) co_await Tween::Alpha(loadingView, 0, fadeSeconds).Unscaled();
+  if (const Handle<AlphaTweener> fade = battle ? battle->tweenLoading : Handle<AlphaTweener>()) {
+    fade->PlayForward();
+    co_await Until([fade] { return !fade || !fade->IsEnabled(); });
+  }
   co_await RealSeconds(0.25f);
   // The view flies from the start to just below it while the layer shrinks to the first zoom.
   for (float elapsed = 0; elapsed < flightSeconds; elapsed += FrameClock::UnscaledDelta()) {

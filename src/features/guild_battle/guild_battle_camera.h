@@ -24,9 +24,7 @@ class GuildBattleMapCamera : public Component, public PointerListener {
   Handle<Widget> mapContent;  // as large as the map is drawn
   Handle<Node> topUIRoot;     // [optional] slid in once the flight has ended
   Handle<Node> bottomUIRoot;  // [optional]
-  Handle<Node> loadingView;   // [optional] faded out before the flight
-  float fadeSeconds = 0.4f;
-  float startScale = 0.5f;  // the flight's first zoom
+  float startScale = 0.5f;    // the flight's first zoom
   float flightSeconds = 1.2f;
   float curZoomScale = 0.5f;
   float oldZoomScale = 0.5f;

@@ -18,6 +18,7 @@
 #include "features/modes/mode_battle.h"
 #include "platform/scene/clock.h"
 #include "platform/scene/tween.h"
+#include "platform/scene/tweener.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/panel.h"
@@ -162,6 +163,7 @@ void GuildBattle::OnBattleStart() {
   HideTileInfoPopup();
   for (const Handle<Node>& node : enableInBattle) node->SetActive(true);
   for (const Handle<Node>& node : disableInBattle) node->SetActive(false);
+  StopRoutine("AfterSlideOut");
   SetControlsShown(false);
   shoUIInBattleBtn->SetActive(true);
   if (minimap) {
@@ -183,8 +185,10 @@ void GuildBattle::OnBattleEnd() {
   LowerFromBattle();
   for (const Handle<Node>& node : enableInBattle) node->SetActive(false);
   for (const Handle<Node>& node : disableInBattle) node->SetActive(true);
+  StopRoutine("AfterSlideOut");
   for (const Handle<Panel>& group : {topUIRoot, bottomUIRoot}) {
     Tween::CancelAll(group);
+    if (const Handle<PositionTweener> move = MoveOf(group)) move->SetEnabled(false);
     group->SetAlpha(1);
     group->ResetToAnchors();  // where the bars rest
     group->SetActive(initFinished && openingDone);
@@ -209,23 +213,33 @@ Vec3 GuildBattle::SlideOf(const Handle<Panel>& group) const {
   return {0, group == topUIRoot ? group->Height() : -group->Height(), 0};
 }
 
+Handle<PositionTweener> GuildBattle::MoveOf(const Handle<Panel>& group) const {
+  return group == topUIRoot ? topUIMove : bottomUIMove;
+}
+
 // Over a battle the two bars are either in, opaque, or out of sight and taking no touch.
 void GuildBattle::SetControlsShown(bool shown) {
   for (const Handle<Panel>& group : {topUIRoot, bottomUIRoot}) {
     Tween::CancelAll(group);
+    if (const Handle<PositionTweener> move = MoveOf(group)) move->SetEnabled(false);
     group->SetAlpha(shown ? 1 : 0);
     group->SetActive(shown);
   }
 }
 
-// Each bar slides in from beyond its own edge of the screen to where it rests.
+// Each bar slides in from beyond its own edge of the screen to where it rests, which its anchors give at the screen's
+// present size.
 void GuildBattle::SlideControlsIn() {
+  StopRoutine("AfterSlideOut");
   SetControlsShown(true);
   for (const Handle<Panel>& group : {topUIRoot, bottomUIRoot}) {
     group->ResetToAnchors();
     const Vec3 rest = group->GetNode()->LocalPosition();
-    group->GetNode()->SetLocalPosition(rest + SlideOf(group));
-    Tween::Move(group, rest, kSlideSeconds).Eased(Ease::OutCubic).Unscaled();
+    const Handle<PositionTweener> move = MoveOf(group);
+    if (!move) continue;
+    move->from = rest + SlideOf(group);
+    move->to = rest;
+    move->Replay();
   }
 }
 
@@ -241,22 +255,20 @@ void GuildBattle::ShowUIForBattle() {
 void GuildBattle::HideUIForBattle() {
   if (!topUIRoot->IsActive()) return;
   inBattleBlocker->SetActive(false);
-  for (const Handle<Panel>& group : {topUIRoot, bottomUIRoot}) Tween::CancelAll(group);
-  topUIRoot->ResetToAnchors();
-  bottomUIRoot->ResetToAnchors();
-  Tween::Move(bottomUIRoot, bottomUIRoot->GetNode()->LocalPosition() + SlideOf(bottomUIRoot), kSlideSeconds)
-      .Eased(Ease::InCubic)
-      .Unscaled();
-  Tween::Move(topUIRoot, topUIRoot->GetNode()->LocalPosition() + SlideOf(topUIRoot), kSlideSeconds)
-      .Eased(Ease::InCubic)
-      .Unscaled()
-      .OnComplete(BindWeak([this] {
-        // A battle that closed meanwhile has put the bars back on the map.
-        if (!singleBattleView && !pvpBattleView) return;
-        shoUIInBattleBtn->SetActive(true);
-        pvpOnObservingBtn->SetActive(!observeTileID.empty() && bool(singleBattleView));
-        SetControlsShown(false);
-      }));
+  for (const Handle<Panel>& group : {topUIRoot, bottomUIRoot}) {
+    if (const Handle<PositionTweener> move = MoveOf(group)) move->PlayReverse();
+  }
+  RestartRoutine(AfterSlideOut(), "AfterSlideOut");
+}
+
+// Once the bars are out of sight, the button that brings them back shows in their stead.
+Routine GuildBattle::AfterSlideOut() {
+  co_await Until([this] { return !topUIMove || !topUIMove->IsEnabled(); });
+  // A battle that closed meanwhile has put the bars back on the map.
+  if (!singleBattleView && !pvpBattleView) co_return;
+  shoUIInBattleBtn->SetActive(true);
+  pvpOnObservingBtn->SetActive(!observeTileID.empty() && bool(singleBattleView));
+  SetControlsShown(false);
 }
 
 // The panels that stand over a battle: the blocker, the two bars, then the buttons and the balloon.

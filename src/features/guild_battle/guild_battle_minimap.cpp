@@ -146,6 +146,25 @@ void GuildBattleMinimap::UpdateMinimapScrollValue() {
   minimapTileParent->SetLocalPosition({0, 0, minimapTileParent->LocalPosition().z});
   if (!guildBattle || !guildBattle->camera) return;
   focusFrame->SetSize(guildBattle->camera->ViewSizeInMap() * scale_);
+  UpdateScrollBounds();
+}
+
+// The frame stays within the minimap's picture: its middle keeps half the view from the picture's edges, or sits in
+// the picture's middle along a side that the view holds whole.
+void GuildBattleMinimap::UpdateScrollBounds() {
+  if (!guildBattle || !guildBattle->camera) return;
+  const Vec2 half = guildBattle->camera->ViewSizeInMap() / 2;
+  const auto bounds = [](float low, float high, float halfView) {
+    if (high - low <= 2 * halfView) return std::pair{(low + high) / 2, (low + high) / 2};
+    return std::pair{low + halfView, high - halfView};
+  };
+  const auto [left, right] = bounds(picture_.Left(), picture_.Right(), half.x);
+  const auto [bottom, top] = bounds(picture_.Bottom(), picture_.Top(), half.y);
+  scrollMin = {left, bottom, 0};
+  scrollMax = {right, top, 0};
+  const Vec3 layer = minimapTileParent->LocalPosition();
+  minimapMinPos = {layer.x + left * scale_, layer.y + bottom * scale_, 0};
+  minimapMaxPos = {layer.x + right * scale_, layer.y + top * scale_, 0};
 }
 
 void GuildBattleMinimap::OnFrame() {
@@ -178,18 +197,13 @@ void GuildBattleMinimap::MoveMapTo(Vec2 local) {
   if (!guildBattle || !guildBattle->camera) return;
   const Handle<GuildBattleMapCamera> camera = guildBattle->camera;
   camera->StopMoveToTile();
-  // The frame stays within the minimap's picture: its middle keeps half the view from the picture's edges, or sits in
-  // the picture's middle along a side that the view holds whole.
-  const Vec3 layer = minimapTileParent->LocalPosition();
-  const Vec2 point{(local.x - layer.x) / scale_, (local.y - layer.y) / scale_};
-  const Vec2 half = camera->ViewSizeInMap() / 2;
-  const auto clampAxis = [](float value, float low, float high, float halfView) {
-    if (high - low <= 2 * halfView) return (low + high) / 2;
-    return std::clamp(value, low + halfView, high - halfView);
+  UpdateScrollBounds();  // the view's size may have changed since the last zoom
+  const auto along = [](float value, float low, float high) {
+    return high > low ? std::clamp((std::clamp(value, low, high) - low) / (high - low), 0.0f, 1.0f) : 0.0f;
   };
-  const Vec2 clamped{clampAxis(point.x, picture_.Left(), picture_.Right(), half.x),
-                     clampAxis(point.y, picture_.Bottom(), picture_.Top(), half.y)};
-  camera->CentreOn(clamped);
+  const float u = along(local.x, minimapMinPos.x, minimapMaxPos.x);
+  const float v = along(local.y, minimapMinPos.y, minimapMaxPos.y);
+  camera->CentreOn({scrollMin.x + u * (scrollMax.x - scrollMin.x), scrollMin.y + v * (scrollMax.y - scrollMin.y)});
 }
 
 void GuildBattleMinimap::HideFocusFrame() {

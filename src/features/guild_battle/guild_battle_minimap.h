@@ -52,6 +52,12 @@ class GuildBattleMinimap : public Component, public PointerListener {
   float padding = 8;                                 // between the picture and the minimap's edge
   float offset = 0.3f;                               // the running season's room above the top cell, set by Init
   float zoomRatio = 1;                               // 0.5 over the map's zoom
+  // The map points that minimap input may bring to the view's middle, and the minimap's points (in its own units)
+  // that lead there: a press between them goes to the point as far along between the bounds.
+  Vec3 scrollMax{0, 0, 0};      // [no-reflect]
+  Vec3 scrollMin{0, 0, 0};      // [no-reflect]
+  Vec3 minimapMinPos{0, 0, 0};  // [no-reflect]
+  Vec3 minimapMaxPos{0, 0, 0};  // [no-reflect]
   bool canMove = true;
 
   void Init(const Handle<GuildBattle>& screen, const GuildBattleState& battle,
@@ -75,6 +81,7 @@ class GuildBattleMinimap : public Component, public PointerListener {
   void OnCreate() override;
   void OnFirstFrame() override;
   void OnFrame() override;
+  void UpdateScrollBounds();
 
   float scale_ = 0.1f;
   Rect picture_;  // what the minimap shows of the tile layer, in its units
