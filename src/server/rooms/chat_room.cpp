@@ -28,11 +28,6 @@ void ChatRoom::OnMessage(RoomSeat& seat, const std::string& type, const Value& b
   if (type != "ChatMsg" || !body.IsText()) return;
   std::string line = ShownText(body.AsText());
   if (Text::Trim(line).empty()) return;
-  if (line.size() > kLongestLine) {
-    size_t cut = kLongestLine;
-    while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;  // not inside a letter
-    line.resize(cut);
-  }
   const std::string player = seat.playerId;
   if (Now() < SilencedUntil(player)) {
     std::string ends;

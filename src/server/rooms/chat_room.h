@@ -14,8 +14,7 @@
 class ChatRoom : public Room {  // [no-reflect]
  public:
   static constexpr int kRecentLines = 50;
-  static constexpr size_t kLongestLine = 200;  // in bytes
-  static constexpr int kSpeakersKept = 4096;   // before those with nothing left to count are let go
+  static constexpr int kSpeakersKept = 4096;  // before those with nothing left to count are let go
 
   // A speaker's flood points and silence, by the room's clock.
   struct Speaker {

@@ -218,11 +218,14 @@ TEST_F(ChatRoomTest, TheRoomJudgesEachLineWhateverTheGameClaims) {
     names.Set("ann", "Annabel#1");
   }
   ann->Send("NicknameChanged", "Queen#0");
-  ann->Send("ChatMsg", std::string(300, 'a'));
-  const auto cut = ann->Message("ChatMsg");
-  ASSERT_TRUE(cut);
-  EXPECT_EQ(said(cut).Get("Msg").AsText().size(), ChatRoom::kLongestLine) << "the blank line said nothing";
-  EXPECT_EQ(said(cut).Get("Nick"), "Annabel#1") << "the store's name, not the game's";
+  // A long line is said whole, also one of letters of three bytes each.
+  std::string full;
+  for (int letter = 0; letter < 100; ++letter) full += "\uAC00";
+  ann->Send("ChatMsg", full);
+  const auto whole = ann->Message("ChatMsg");
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(said(whole).Get("Msg"), full) << "the blank line said nothing";
+  EXPECT_EQ(said(whole).Get("Nick"), "Annabel#1") << "the store's name, not the game's";
 
   // Each line costs 2 of 6 points: the fourth lifts them above and is the last before a silence.
   for (const char* line : {"two", "three", "four"}) {
