@@ -604,7 +604,7 @@ TEST_F(DungeonEventRoad, TheSnowmanHillIsClimbedFreeThenAfterAnAdvertThenForDiam
 std::string FirstStrangersRow() {
   const Handle<FriendSelector> picker = Scenes::Find<FriendSelector>();
   if (!picker) return "";
-  const int place = picker->filter->filteredFriendList().FindIndex(
+  const int place = picker->filter->GetFriendList().FindIndex(
       [](const Ref<UserBase>& player) { return !FriendManager::Instance().IsEvent(player->objectId); });
   return place < 0 ? "" : Format("helper#{0}", place + 2);
 }

@@ -346,7 +346,7 @@ void FriendSelector::UpdateFriendList() {
     selectedFriend = nullptr;
     SendToScreen(EPopupMsg::FriendSelectorCardSelected, {});
   }
-  const List<Ref<UserBase>> candidates = filter->filteredFriendList();
+  const List<Ref<UserBase>> candidates = filter->GetFriendList();
   List<Ref<UserBase>> entries{nullptr};  // the play-alone row
   // The candidates that are known are listed while more are awaited, so that no wait is without an end.
   entries.AddRange(candidates);

@@ -56,6 +56,7 @@ class FriendFilter : public Component {
   void Filtering();
   // Evaluated afresh at each reading, from the lists and the player's use of helpers at that moment.
   List<Ref<UserBase>> filteredFriendList() const;
+  List<Ref<UserBase>> GetFriendList() const { return filteredFriendList(); }  // what the owner reads
   int GetMyFriendCnt() const { return myFriendList.Count(); }
   int GetOtherFriendCnt() const { return otherFriendList.Count(); }
   void Remove(const std::string& fiObjectId);

@@ -198,7 +198,7 @@ TEST_F(FriendSelectorTest, EventHeroesLeadEveryElementFromTheManagersOwnList) {
   user->dicLastFriendUsedTime.Set("lentB", Util::GetServerTime());
   picker->filter->OnRecycleClicked();
   const auto ids = [&] {
-    return picker->filter->filteredFriendList().Select([](const Ref<UserBase>& player) { return player->objectId; });
+    return picker->filter->GetFriendList().Select([](const Ref<UserBase>& player) { return player->objectId; });
   };
   EXPECT_EQ(ids(), (List<std::string>{"lentC", "lentB"}));
   const auto rows = picker->friendList->GetAllItems<UIListItemFriendCard>();

@@ -144,7 +144,9 @@ void UIListItemFriendSelf::Apply(const Ref<UserInfo>& player) {
       player->allCards.Find([&](const Ref<CardInfo>& card) { return card->ID == player->RepresentCardID; });
   cardViewer->SetActive(own != nullptr);
   if (own) cardViewer->Apply(own);
-  cardViewer->onClick = Bind([this] { ShowRowCardInfo(cardViewer, user, GetInParents<FriendMenu>().Get()); });
+  cardViewer->onClick = Bind([this] {
+    if (const auto menu = GetInParents<FriendMenu>()) menu->ShowMyCardInfo(this);
+  });
   starCountViewer->Apply(player->allCards.Sum([](const Ref<CardInfo>& card) { return card->Grade + 1; }),
                          player->allCards.Sum([](const Ref<CardInfo>& card) { return card->TrGrade + 1; }));
 }
@@ -188,7 +190,9 @@ void UIListItemFriend::Apply(const Ref<UserFriendRelation>& relation) {
   cardCount->SetText(Format(GetLocalStr("FRIEND_CARD_COUNT"), friendInfo.CardCount));
   memo->SetText(relation->me->Memo.GetOr(friendInfo.objectId).ToString());
   ShowLentCard(cardViewer, friendInfo.RepresentCard);
-  cardViewer->onClick = Bind([this] { ShowRowCardInfo(cardViewer, data->me, GetInParents<FriendMenu>().Get()); });
+  cardViewer->onClick = Bind([this] {
+    if (const auto menu = GetInParents<FriendMenu>()) menu->ShowFriendCardInfo(this);
+  });
   ShowStars(starCountViewer, friendInfo);
 }
 
@@ -215,6 +219,18 @@ void UIListItemFriend::OnMemoSubmit(const std::string& typed) {
 
 void UIListItemFriendSelf::ShowProfile() { GetInParents<FriendMenu>()->OnClickMe(this); }
 
+void FriendMenu::ShowMyCardInfo(const Handle<UIListItemFriendSelf>& item) {
+  ShowRowCardInfo(item->cardViewer, user, this);
+}
+
+void FriendMenu::ShowFriendCardInfo(const Handle<UIListItemFriend>& item) {
+  ShowRowCardInfo(item->cardViewer, user, this);
+}
+
+void FriendMenu::ShowGuestCardInfo(const Handle<UIListItemGuest>& item) {
+  ShowRowCardInfo(item->cardViewer, user, this);
+}
+
 void UIListItemFriend::OnMemo() { Edit(memoInput, data->me->Memo.GetOr(data->Friend->objectId).ToString()); }
 
 void UIListItemFriend::OnClick() { GetInParents<FriendMenu>()->OnClick(this); }
@@ -232,7 +248,7 @@ void UIListItemGuest::Apply(const Ref<UserBase>& player) {
   ShowLentCard(cardViewer, player->RepresentCard);
   cardViewer->onClick = Bind([this] {
     if (const auto search = GetInParents<SearchMenu>()) return search->ShowFriendCardInfo(this);
-    ShowRowCardInfo(cardViewer, AppServices::CurrentUser(), GetInParents<FriendMenu>().Get());
+    if (const auto menu = GetInParents<FriendMenu>()) menu->ShowGuestCardInfo(this);
   });
   ShowStars(starCountViewer, *player);
 }

@@ -147,6 +147,10 @@ class FriendMenu : public SocialMenuPage {
   void OnClick(const Handle<UIListItemFriend>& item);
   void OnClickProfileBtn();
   void OnClickMe(const Handle<UIListItemFriendSelf>& item);  // the player's own row
+  // The card menu on a row's representative card: the player's own, a friend's, a suggested player's.
+  void ShowMyCardInfo(const Handle<UIListItemFriendSelf>& item);
+  void ShowFriendCardInfo(const Handle<UIListItemFriend>& item);
+  void ShowGuestCardInfo(const Handle<UIListItemGuest>& item);
   // Another player's profile; the context menu, if it stands open, is put away.
   void OpenUserProfilePopup(const Ref<UserBase>& shown, bool inviteEnable);
   void OnMemo();
