@@ -74,9 +74,13 @@ TEST_F(CorridorTest, ADeckThatBreaksTheSeasonsRulesIsRefusedWhenSavedAndAtTheSta
     Dict skills;
     const char* error;
   } broken[] = {
-      {{999}, {}, "CORRIDOR_CARD_NOT_OWNED"},        {{target}, {}, "CORRIDOR_TARGET_CARD"},
-      {{banned}, {}, "CORRIDOR_BANNED_CARD"},        {{one, one}, {}, "CORRIDOR_SAME_CARD"},
-      {{one, two, three}, {}, "CORRIDOR_TIER_FULL"}, {{one}, {{ToText(one), 1}}, "CORRIDOR_TRSKILL_INVALID"},
+      {{999}, {}, "CORRIDOR_CARD_NOT_OWNED"},
+      {{target}, {}, "CORRIDOR_TARGET_CARD"},
+      {{banned}, {}, "CORRIDOR_BANNED_CARD"},
+      {{one, one}, {}, "CORRIDOR_SAME_CARD"},
+      {{one, two, three}, {}, "CORRIDOR_TIER_FULL"},
+      {{one}, {{ToText(one), 1}}, "CORRIDOR_TRSKILL_INVALID"},
+      {List<int>::Filled(100, 999), {}, "CORRIDOR_CARD_NOT_OWNED"},  // a long list is judged card by card
   };
   for (const auto& deck : broken) {
     EXPECT_EQ(Save(deck.cards, deck.skills).error, deck.error) << ToJson(deck.cards) << ToJson(deck.skills);
@@ -84,8 +88,11 @@ TEST_F(CorridorTest, ADeckThatBreaksTheSeasonsRulesIsRefusedWhenSavedAndAtTheSta
   }
   EXPECT_TRUE(State()->AdditionalCards.Empty()) << "nothing broken was kept";
 
-  // A choice made for a card that has since left the deck is sent along, and only left out.
-  ASSERT_EQ(Save({one, two}, {{ToText(one), 0}, {ToText(three), 0}}).status, 200);
+  // A choice made for a card that has since left the deck is sent along, and only left out, however many the pop-up
+  // gathered while it was open.
+  Dict choices{{ToText(one), 0}, {ToText(three), 0}};
+  for (int gone = 1000; gone < 1100; ++gone) choices.Set(ToText(gone), 0);
+  ASSERT_EQ(Save({one, two}, choices).status, 200);
   const Ref<CorridorDungeonInfo> saved = State();
   EXPECT_EQ(saved->AdditionalCards, (List<int>{one, two}));
   EXPECT_TRUE(saved->CardTrSkillIdxList.Contains(ToText(one)));

@@ -26,7 +26,6 @@ namespace {
 constexpr const char* kMode = "CorridorDungeon";
 constexpr int kTurnPenalty = 10;     // what each turn takes off a win's score, down to half of it
 constexpr int kDistancesShown = 11;  // the records of the player's distance and the ten ahead
-constexpr int kLongestCardList = 64;
 
 Ref<GameMaster> MakeCorridorEngine(const Dict& seed) {
   return New<GameMaster>(GameMaster::GenerateCorridorDungeonBattleStatus(Util::RecordFrom<BattleSeed>(seed)));
@@ -45,7 +44,6 @@ std::pair<Ref<MasterCorridor>, Ref<CorridorDungeonInfo>> OpenSeason(CloudCall& c
 // The transcendence skill each card uses, of slots that the card has open. The deck pop-up sends every choice the
 // player made while it was open, also those of cards taken out of the deck since; only the deck's own are kept.
 Dict CheckedTrSkills(CloudCall& call, const MasterCorridor& season, const List<int>& deckCardIDs, const Dict& chosen) {
-  call.Require(chosen.Count() <= kLongestCardList, "CORRIDOR_TRSKILL_INVALID");
   Dict checked;
   for (const auto& [key, value] : chosen) {
     const std::optional<int> id = Text::TryParseInt(key);
@@ -74,9 +72,7 @@ List<int> DeckCardIDs(const UserInfo& user, const MasterCorridor& season, const 
 }
 
 List<int> ReadCardList(CloudCall& call, const char* key) {
-  const List<int> ids = call.params.Has(key) ? call.params.Ints(key) : List<int>();
-  call.Require(ids.Count() <= kLongestCardList, "CORRIDOR_TIER_FULL");
-  return ids;
+  return call.params.Has(key) ? call.params.Ints(key) : List<int>();
 }
 
 // A season's ranking: the scores of the walk so far, as the event rankings show them.
