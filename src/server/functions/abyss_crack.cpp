@@ -28,11 +28,11 @@ namespace {
 
 constexpr const char* kFloorMode = "AbyssCrackDungeon";
 constexpr const char* kBossMode = "AbyssCrackBossDungeon";
-constexpr int kFloorBase = 1000;     // a first floor's score before its turns
-constexpr int kFloorStep = 250;      // what each floor further adds
-constexpr int kTurnPenalty = 20;     // what each turn takes off, down to half the base
-constexpr double kLevelRatio = 0.5;  // what each boss level above the first adds to its damage's worth
-constexpr int kMostDamageCount = 99;
+constexpr int kFloorBase = 1000;      // a first floor's score before its turns
+constexpr int kFloorStep = 250;       // what each floor further adds
+constexpr int kTurnPenalty = 20;      // what each turn takes off, down to half the base
+constexpr double kLevelRatio = 0.5;   // what each boss level above the first adds to its damage's worth
+constexpr int kMostPerPurchase = 99;  // what the quantity pop-up lets the player ask for at once
 
 // The record's season, while the player may still climb it.
 Ref<MasterAbyssCrack> ClimbableSeason(CloudCall& call) {
@@ -360,7 +360,7 @@ CLOUD_FUNCTION(BuyAbyssCrackShopItem) {
   const Ref<AbyssCrackInfo> record = user->CurAbyssCrack;
   const int index = call.params.Index("ItemIdx", season->Shop.Count());
   const int count = call.params.Int("BuyCount");
-  if (count < 1 || count > kMostDamageCount) Parameters::Refuse("BuyCount", "a count to buy");
+  if (count < 1 || count > kMostPerPurchase) Parameters::Refuse("BuyCount", "a count to buy");
   const Ref<EventShopItemBase> item = season->Shop[index];
   call.Require(!season->IsLockedItem(record, item), "SHOP_ITEM_LOCKED");
   if (item->SellCount >= 0 && season->RemainSellCnt(record, item) < count) {
