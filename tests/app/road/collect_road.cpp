@@ -76,9 +76,10 @@ void CollectRoad::Seed(const std::string& player) {
   const Dict seeded{{"objectId", "seededKeel"}, {"ID", kKeelID}, {"MasterCardID", kKeel},     {"Level", kTopLevel},
                     {"Grade", kGrades},         {"Plus", 6},     {"CurrentExp", kTopLevelExp}};
   store.Run("INSERT INTO belongings VALUES (?, 'allCards', ?, ?)", player, ToText(kKeelID), ToJson(Value(seeded)));
-  // Two myth heroes: Aurel at the top of his first grade, Maris new; and runes of learning to feed her.
+  // Two myth heroes: Aurel at the top of his first grade, as full as feeding leaves a hero (209 of the 210 that his
+  // twentieth level takes), Maris new; and runes of learning to feed her.
   const Dict aurel{
-      {"objectId", "seededAurel"}, {"ID", kAurelID}, {"MasterCardID", kAurel}, {"Level", 20}, {"CurrentExp", 99'999}};
+      {"objectId", "seededAurel"}, {"ID", kAurelID}, {"MasterCardID", kAurel}, {"Level", 20}, {"CurrentExp", 209}};
   const Dict maris{{"objectId", "seededMaris"}, {"ID", kMarisID}, {"MasterCardID", kMaris}, {"Level", 1}};
   for (const Dict& myth : {aurel, maris}) {
     store.Run("INSERT INTO belongings VALUES (?, 'allCards', ?, ?)", player, ToText(myth["ID"].As<int>()),
