@@ -215,6 +215,7 @@ class DiaryMenu : public SlidePanelMenu {
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
   void OnEvent(const std::string& evt, int64_t customValue, int64_t addCount, const std::string& condition) override;
   void OnClose() override;
+  void OnWillSaveScene() override;  // a scene is stored with its drawer put away and its toast rows hidden
 
   void OnOpen();
   void Toggle();  // the menu button

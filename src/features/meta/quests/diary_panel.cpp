@@ -147,6 +147,13 @@ void DiaryMenu::OnOpen() {
 
 void DiaryMenu::OnClose() { SlidePanelMenu::OnClose(); }
 
+void DiaryMenu::OnWillSaveScene() {
+  SlidePanelMenu::OnWillSaveScene();
+  if (!toast) return;
+  if (toast->quest) toast->quest->SetActive(false);
+  if (toast->achieve) toast->achieve->SetActive(false);
+}
+
 void DiaryMenu::SendUp(EPopupMsg msg, const List<Value>& param) {
   if (father) father->OnMessage(father.Lock(), msg, param);
 }
