@@ -54,6 +54,7 @@ void FillProfile(const UserBase& player, Row& row) {
   row.levelBG->SetSprite(icon.empty() ? kPlainLevelDisc : icon);
   row.levelBG->SetColor(icon.empty() ? row.oldLVBGColor : Color{1, 1, 1, 1});
   row.membershipCountViewer->Init(player);
+  if (row.grid) row.grid->Reposition();
 }
 
 bool WasAsked(const std::string& playerId) { return SearchMenu::reqedFriend.Contains(playerId); }

@@ -10,6 +10,7 @@ class PullToRefresh;
 class Label;
 class MembershipCountViewer;
 class Sprite;
+class Table;
 class TextInput;
 class UserContextMenu;
 class UserStarCountViewer;
@@ -44,6 +45,7 @@ class UIListItemFriendSelf : public UIListItem<Ref<UserInfo>> {
   Handle<CardViewerSimple> cardViewer;
   Handle<UserStarCountViewer> starCountViewer;
   Handle<MembershipCountViewer> membershipCountViewer;
+  Handle<Table> grid;  // the level, the title and the memberships, side by side
   Handle<Sprite> levelBG;
   Color oldLVBGColor = Color::Rgb(0x6A5AA8);  // the plain level disc's tint
   Color oldColor = Color::Rgb(0xFFFFFF);      // a message that is filled in
@@ -76,6 +78,7 @@ class UIListItemFriend : public UIListItem<Ref<UserFriendRelation>> {
   Handle<TextInput> memoInput;  // shows while it takes the keys
   Handle<CardViewerSimple> cardViewer;
   Handle<UserStarCountViewer> starCountViewer;
+  Handle<Table> grid;  // [optional] the level, the title and the memberships, side by side
   Handle<MembershipCountViewer> membershipCountViewer;
   Handle<Sprite> levelBG;
   Color oldLVBGColor = Color::Rgb(0x6A5AA8);
@@ -102,6 +105,7 @@ class UIListItemGuest : public UIListItem<Ref<UserBase>> {
   Handle<Button> reqBtn;
   Handle<CardViewerSimple> cardViewer;
   Handle<UserStarCountViewer> starCountViewer;
+  Handle<Table> grid;  // [optional] the level, the title and the memberships, side by side
   Handle<MembershipCountViewer> membershipCountViewer;
   Handle<Sprite> levelBG;
   Color oldLVBGColor = Color::Rgb(0x6A5AA8);

@@ -210,6 +210,7 @@ void UIListItemFriendRequest::Apply(const Ref<UserMail>& mail) {
   }
   membershipCountViewer->Init(*sender);
   starCountViewer->Apply(sender->StarCount, sender->TrStarCount);
+  if (grid) grid->Reposition();
 }
 
 void UIListItemFriendRequest::OnDelete() {

@@ -14,6 +14,7 @@ class Button;
 class ItemBox;
 class Label;
 class Sprite;
+class Table;
 struct UserBase;
 struct UserMail;
 
@@ -67,6 +68,7 @@ class UIListItemFriendRequest : public UIListItem<Ref<UserMail>> {
   Handle<Label> level;
   Handle<CardViewerSimple> cardViewer;
   Handle<UserStarCountViewer> starCountViewer;
+  Handle<Table> grid;  // [optional] the level, the title and the memberships, side by side
   Handle<MembershipCountViewer> membershipCountViewer;
   Handle<Sprite> levelBG;  // [optional]
   Color oriLevelBGColor;
