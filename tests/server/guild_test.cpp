@@ -1,3 +1,4 @@
+#include "core/record_copy.h"
 #include "server/guild_fixture.h"
 
 namespace {
@@ -67,6 +68,17 @@ TEST_F(GuildTest, AReviewingGuildTakesRequestsThatOnlyARightfulMemberAccepts) {
   const List<std::string> logged = Stored(guild)->Logs.Select([](const Ref<ChatInfo>& log) { return log->Type; });
   EXPECT_EQ(logged, (List<std::string>{"AcceptGuildJoinRequest", "RequestJoinGuild", "ChangeReviewJoin", "JoinGuild",
                                        "CreateGuild"}));
+
+  // The log keeps as many lines as the game shows of it, the newest.
+  MasterTable::Const()->MaxCachedChatCount = 3;
+  As(master);
+  ASSERT_EQ(Call("ChangeReviewJoin", {{"ReviewJoin", false}}).error, "");
+  const Answer mine = Call("FetchMyGuildInfo");
+  ASSERT_EQ(mine.error, "");
+  for (const Ref<GuildInfo>& seen : {Stored(guild), Util::RecordFrom<GuildInfo>(mine.result["GuildInfo"].AsMap())}) {
+    EXPECT_EQ(seen->Logs.Select([](const Ref<ChatInfo>& log) { return log->Type; }),
+              (List<std::string>{"ChangeReviewJoin", "AcceptGuildJoinRequest", "RequestJoinGuild"}));
+  }
 }
 
 // Whatever the game sends, the server asks the permission table and the roles' order.

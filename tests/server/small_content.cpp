@@ -28,6 +28,7 @@ SmallContent::SmallContent() {
   Write("master/MasterMastery.json", ToJson(masteries));
   Write("master/ConstValue.json", R"({'MaxTrickPoint': 3, 'RedMoonDay': 13, 'FriendCardLevelCount': 1,
       'MaxUserLevel': 3, 'StaminaRechargeTime': 300, 'ResurrectionGoldRatio': 0.5, 'TrialTowerTopRankerCount': 100,
+      'MaxCachedChatCount': 50,
       'FetchMyMailGraphQL': '{ userMails(to: GAMEUSER_OBJECT_ID) }', 'EmailPattern': '^[^@ ]+@[^@ ]+[.][^@ ]+$',
       'StartUserCards': )" + ToJson(starters) +
                                       "}");

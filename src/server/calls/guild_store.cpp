@@ -31,13 +31,15 @@ bool IsTakenName(const std::exception& error) { return Text::Contains(error.what
 
 }  // namespace
 
+int GuildStore::LogsKept() { return std::max(MasterTable::Const()->MaxCachedChatCount, 0); }
+
 Ref<GuildInfo> GuildStore::Load(const Dict& row, bool withLogs) const {
   const Ref<GuildInfo> guild = Util::RecordFrom<GuildInfo>(BackendProtocol::Read(row["record"].AsText()));
   guild->Members = MembersOf(guild->objectId);
   if (withLogs) {
     guild->Logs = call_.database()
                       .Query("SELECT record FROM guild_logs WHERE guild_id = ? ORDER BY id DESC LIMIT ?",
-                             guild->objectId, kLogsKept)
+                             guild->objectId, LogsKept())
                       .Select([](const Dict& log) {
                         return Util::RecordFrom<ChatInfo>(BackendProtocol::Read(log["record"].AsText()));
                       });
@@ -174,9 +176,9 @@ Ref<ChatInfo> GuildStore::AppendLog(GuildInfo& guild, const std::string& type, D
   call_.database().Run(
       "DELETE FROM guild_logs WHERE guild_id = ? AND id NOT IN "
       "(SELECT id FROM guild_logs WHERE guild_id = ? ORDER BY id DESC LIMIT ?)",
-      guild.objectId, guild.objectId, kLogsKept);
+      guild.objectId, guild.objectId, LogsKept());
   guild.Logs.Insert(0, log);
-  if (guild.Logs.Count() > kLogsKept) guild.Logs.RemoveAt(kLogsKept);
+  while (guild.Logs.Count() > LogsKept()) guild.Logs.RemoveAt(guild.Logs.Count() - 1);
   call_.guildNews.Add({guild.objectId, "GuildLog", Value(Util::ObjectToDic(log))});
   return log;
 }

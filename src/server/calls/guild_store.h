@@ -12,8 +12,10 @@ class GuildStore {  // [no-reflect]
  public:
   explicit GuildStore(CloudCall& call) : call_(call) {}
 
-  static constexpr int kLogsKept = 50;
   static constexpr int kListedGuilds = 30;
+
+  // The lines of a guild's log that are kept, the newest: as many as the game shows (`MaxCachedChatCount`).
+  static int LogsKept();
 
   // With its members (their profiles as owners) and its recent log; null when there is none.
   Ref<GuildInfo> Find(const std::string& guildId) const;

@@ -100,7 +100,7 @@ void ChatRoom::Vetted(const std::string& player, const std::string& line, const 
                          {"Changes", Dict{}}});
   if (backend_.said) backend_.said(state.Cast<ChatRoomState>()->channel, entry);
   recent_.Add(entry);
-  if (recent_.Count() > kRecentLines) recent_.RemoveAt(0);
+  while (!recent_.Empty() && recent_.Count() > backend_.tuning.recentLines) recent_.RemoveAt(0);
   Broadcast("ChatMsg", entry);
 }
 

@@ -13,7 +13,6 @@
 // silence is told the silence's end first ("ChatSilenceUpdated"), which the refusal's text counts down to.
 class ChatRoom : public Room {  // [no-reflect]
  public:
-  static constexpr int kRecentLines = 50;
   static constexpr int kSpeakersKept = 4096;  // before those with nothing left to count are let go
 
   // A speaker's flood points and silence, by the room's clock.
@@ -40,6 +39,7 @@ class ChatRoom : public Room {  // [no-reflect]
     double floodCost = 2;   // points a line costs; they drain at one a second
     double floodLimit = 6;  // a line that lifts the points above this is the last before the silence
     int64_t floodSilenceMs = 30'000;
+    int recentLines = 50;  // the newest lines that a channel keeps for whoever joins it
   };
   struct Backend {
     // Asked on the backend's thread; `done` on any thread.

@@ -29,7 +29,9 @@ class ChatRoomTest : public testing::Test {
     backend.tuning = {.floodCost = 2, .floodLimit = 6, .floodSilenceMs = 30'000};
     backend.channels = {"English", "Korean", "Quiet", "Busy"};
     backend.said = [this](const std::string& channel, const Value& line) { heard.Keep(channel, line); };
-    backend.recent = [this](const std::string& channel) { return heard.Recent(channel, ChatRoom::kRecentLines); };
+    backend.recent = [this, lines = backend.tuning.recentLines](const std::string& channel) {
+      return heard.Recent(channel, lines);
+    };
     server.Define("ChatRoom", [backend] { return std::make_unique<ChatRoom>(backend); }, true, {"channel"});
   }
 

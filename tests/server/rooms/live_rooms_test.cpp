@@ -240,6 +240,35 @@ TEST_F(LiveRoomsTest, AMemberSentAwayLosesTheGuildsRoomsAndTheTicketOfBeforeOpen
   EXPECT_EQ(Join(withNew, room, bob, TicketOf(bob), {}, "id"), RoomProtocol::kJoinRefused);
 }
 
+// A channel keeps as many of its newest lines for whoever joins as the games keep of it: a room made anew tells them
+// from what the channel heard before, and a room that goes on cuts what it says to them.
+TEST_F(LiveRoomsTest, AChannelTellsANewcomerAsManyLinesAsTheGamesKeep) {
+  MasterTable::Const()->MaxCachedChatCount = 3;
+  StartRooms();
+  DefineLiveRooms(*rooms, *service, timing, &seats);
+  for (int said = 1; said <= 4; ++said) {
+    heard.Keep("English", Dict{{"TimeStamp", int64_t{1000} * said},
+                               {"Type", "UserChat"},
+                               {"Msg", Dict{{"UserId", bob}, {"Nick", "Bob"}, {"Msg", "before " + ToText(said)}}},
+                               {"Changes", Dict{}}});
+  }
+  const auto told = [&](ScriptedClient& client) {
+    client.Join("ChatRoom", {{"objectId", ann}, {"ticket", TicketOf(ann)}, {"channel", "English"}});
+    const List<Value> frames = Pump(client, [](const Value& frame) { return IsMessage(frame, "ChatRoomInfo"); });
+    List<std::string> lines;
+    if (frames.Empty() || !IsMessage(frames.Last(), "ChatRoomInfo")) return lines;
+    for (const Value& line : frames.Last().Get("body").Get("recentChats").AsList())
+      lines.Add(line.Get("Msg").Get("Msg").ToString());
+    return lines;
+  };
+  ScriptedClient first(rooms->Address());
+  EXPECT_EQ(told(first), (List<std::string>{"before 2", "before 3", "before 4"}));
+  first.Send("ChatMsg", "now");
+  ASSERT_EQ(LinesHeard(first, 0.5), List<std::string>{"now"});
+  ScriptedClient second(rooms->Address());
+  EXPECT_EQ(told(second), (List<std::string>{"before 3", "before 4", "now"}));
+}
+
 // A report keeps the line as the channel said it, not as the reporter quotes it.
 TEST_F(LiveRoomsTest, AReportedLineIsKeptAsTheChannelSaidIt) {
   ScriptedClient annChat(rooms->Address()), bobChat(rooms->Address());

@@ -66,9 +66,6 @@ ChatRoom::Backend ChatBackend(RoomServer& rooms, GameService& service, std::shar
   chat.said = [heard = service.options.heardChat](const std::string& channel, const Value& line) {
     if (heard) heard->Keep(channel, line);
   };
-  chat.recent = [heard = service.options.heardChat](const std::string& channel) {
-    return heard ? heard->Recent(channel, ChatRoom::kRecentLines) : List<Value>();
-  };
   // The channels of the remote configuration, which the games choose from.
   const Value offered = service.config.GetOr("ChatRoomChannels");
   if (offered.IsList()) {
@@ -76,10 +73,15 @@ ChatRoom::Backend ChatBackend(RoomServer& rooms, GameService& service, std::shar
   }
   const auto tuning = MasterTable::Const();
   if (tuning && tuning->FastChatLimit > 0) {
-    chat.tuning = {.floodCost = tuning->FastChatInc,
-                   .floodLimit = tuning->FastChatLimit,
-                   .floodSilenceMs = int64_t{tuning->FastChatSilenceSec} * 1000};
+    chat.tuning.floodCost = tuning->FastChatInc;
+    chat.tuning.floodLimit = tuning->FastChatLimit;
+    chat.tuning.floodSilenceMs = int64_t{tuning->FastChatSilenceSec} * 1000;
   }
+  // A channel keeps as many lines as the games keep of it.
+  if (tuning) chat.tuning.recentLines = std::max(tuning->MaxCachedChatCount, 0);
+  chat.recent = [heard = service.options.heardChat, lines = chat.tuning.recentLines](const std::string& channel) {
+    return heard ? heard->Recent(channel, lines) : List<Value>();
+  };
   return chat;
 }
 
