@@ -54,6 +54,25 @@ TEST_F(GachaFunctions, HeroPiecesSynthesiseByTheirGroup) {
   ASSERT_EQ(again.error, "");
   EXPECT_EQ(ToJson(again.result["Rewards"]), ToJson(first.result["Rewards"]));
   EXPECT_EQ(BootedUser()->Gold, 8 * price);
+
+  // However many of a large group's cards the menu sends, trimmed ones with nothing, each is judged by its own pieces.
+  List<Ref<MasterCard>>& masters = MasterTable::Instance().MasterCard;
+  for (int more = 0; more < 250; ++more) {
+    const Ref<MasterCard> row = Util::DeepCopy(common[0]);
+    row->ID = masters.Count();
+    masters.Add(row);
+  }
+  Dict many{{Format("{0}", ids[0]), each}};
+  RunAsFunction([&](CloudCall& call) {
+    call.user()->GetCardInfo(ids[0])->HeroPiece = each;
+    for (int more = masters.Count() - 250; more < masters.Count(); ++more) {
+      many.Set(Format("{0}", AddCard(*call.user(), more)->ID), 0);
+    }
+  });
+  const Answer wide = synthesise(many);
+  ASSERT_EQ(wide.error, "");
+  EXPECT_EQ(wide.result["Rewards"].AsList().Count(), 1);
+  EXPECT_EQ(BootedUser()->Gold, 7 * price);
 }
 
 // Rolled as often as one likes while it runs, confirmed once: the offer joins the collection and the gacha is settled.

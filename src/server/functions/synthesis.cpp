@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int kMostInputs = 200;
-
 int GroupKey(const CardInfo& card) { return card.tier() * 10 + card.subTier(); }
 
 bool CanSynthesise(const CardInfo& card) { return card.GetMasterCard()->HeroPieceSynthesisEnable; }
@@ -27,7 +25,7 @@ CLOUD_FUNCTION(SynthesisHeroPiece) {
   const ConstValue& rules = *MasterTable::Const();
   const int key = call.params.Amount("Tier") * 10 + call.params.Amount("SubTier");
   const Dict input = call.params.Entries("InputInfo");
-  call.Require(input.Count() > 0 && input.Count() <= kMostInputs, "INVALID_SYNTHESIS");
+  call.Require(input.Count() > 0, "INVALID_SYNTHESIS");
 
   List<std::pair<Ref<CardInfo>, int>> inputs;
   for (const auto& [id, value] : input) {
