@@ -256,9 +256,9 @@ struct CardInfo : CardInfoBase, ICardInfo {
   void SetRCV(double value) override;
   int GetHTH() const override { return health(); }
   void SetHTH(int value) override;
-  double GetBaseATK() const override;
-  double GetBaseRCV() const override;
-  int GetBaseHTH() const override;
+  double BaseATK() const override;
+  double BaseRCV() const override;
+  int BaseHTH() const override;
   double GetCriticalRatio() const override { return CriticalRatio; }
   void SetCriticalRatio(double value) override { CriticalRatio = value; }
   double GetCriticalChance() const override { return CriticalChance; }

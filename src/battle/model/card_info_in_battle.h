@@ -249,9 +249,9 @@ struct CardInfoInBattle : CCClonable, ICardInfo {
   void SetRCV(double value) override { Set(&CardInfoInBattle::RcvOrigin, value); }
   int GetHTH() const override { return HthOrigin; }
   void SetHTH(int value) override { Set(&CardInfoInBattle::HthOrigin, value); }
-  double GetBaseATK() const override { return AtkOrigin; }
-  double GetBaseRCV() const override { return RcvOrigin; }
-  int GetBaseHTH() const override { return Hlh; }
+  double BaseATK() const override { return AtkOrigin; }
+  double BaseRCV() const override { return RcvOrigin; }
+  int BaseHTH() const override { return Hlh; }
   double GetCriticalRatio() const override { return BaseCriticalRatio; }
   void SetCriticalRatio(double value) override { Set(&CardInfoInBattle::BaseCriticalRatio, value); }
   double GetCriticalChance() const override { return BaseCriticalChance; }

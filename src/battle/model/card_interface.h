@@ -49,9 +49,9 @@ struct ICardInfo {
   virtual void SetRCV(double value) = 0;
   virtual int GetHTH() const = 0;
   virtual void SetHTH(int value) = 0;
-  virtual double GetBaseATK() const = 0;
-  virtual double GetBaseRCV() const = 0;
-  virtual int GetBaseHTH() const = 0;
+  virtual double BaseATK() const = 0;
+  virtual double BaseRCV() const = 0;
+  virtual int BaseHTH() const = 0;
   virtual double GetCriticalRatio() const = 0;
   virtual void SetCriticalRatio(double value) = 0;
   virtual double GetCriticalChance() const = 0;

@@ -168,3 +168,7 @@ class UIListItemRuneChanceItem : public UIListItem<int, LocalizedListItemBase> {
 // above `limitY` (a world height; none when absent).
 void PlaceRuneTooltip(const Handle<RuneInfoViewer>& panel, const Handle<UIListItemRuneChanceItem>& row,
                       std::optional<float> limitY = {});
+
+// The common base of the rune screens' cards of a whole combination; it adds nothing of its own, and no card of a
+// combination is made yet.
+class RuneMenuComponent : public Component {};

@@ -126,8 +126,8 @@ void PvPRoad::HoldAHeroOfTheOtherBoard() {
   const Handle<MainMenu> hub = MainMenu::Instance;
   EXPECT_TRUE(hub->SkillViewer->GetNode()->IsActive());
   const Ref<CardInfo> highest = CardInfo::CreateMockCardInfo(0, hero->MasterCardID, -1, -1, true);
-  EXPECT_EQ(hub->StatViewer->attack->GetText(), FormatValue(highest->GetBaseATK(), "0"));
-  EXPECT_EQ(hub->StatViewer->health->GetText(), FormatValue(highest->GetBaseHTH(), "0"));
+  EXPECT_EQ(hub->StatViewer->attack->GetText(), FormatValue(highest->BaseATK(), "0"));
+  EXPECT_EQ(hub->StatViewer->health->GetText(), FormatValue(highest->BaseHTH(), "0"));
   Shot("arena-other-held");
   driver->LetGo();
   EXPECT_FALSE(hub->SkillViewer->GetNode()->IsActive()) << "let go, the box goes";
@@ -162,8 +162,8 @@ void PvPRoad::HoldAHeroOfTheOtherBoard() {
   EXPECT_EQ(Input::Pressed(), inHand->GetNode()) << "the press on the other hand is its holder's";
   EXPECT_EQ(other->ccc->GetPressState(), PressState::Nothing);
   EXPECT_TRUE(hub->SkillViewer->GetNode()->IsActive());
-  EXPECT_EQ(hub->StatViewer->attack->GetText(), FormatValue(drawn->GetBaseATK(), "0"));
-  EXPECT_EQ(hub->StatViewer->health->GetText(), FormatValue(drawn->GetBaseHTH(), "0"));
+  EXPECT_EQ(hub->StatViewer->attack->GetText(), FormatValue(drawn->BaseATK(), "0"));
+  EXPECT_EQ(hub->StatViewer->health->GetText(), FormatValue(drawn->BaseHTH(), "0"));
   Shot("arena-other-hand-held");
   driver->LetGo();
   EXPECT_FALSE(hub->SkillViewer->GetNode()->IsActive()) << "let go, the hand's box goes";

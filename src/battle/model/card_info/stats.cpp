@@ -96,9 +96,9 @@ int CardInfo::health() const { return GetStat(StatType::Hth); }
 void CardInfo::SetATK(double value) { cardStat->SetStat(Index(StatType::Atk), ToInt32(value)); }
 void CardInfo::SetRCV(double value) { cardStat->SetStat(Index(StatType::Rcv), ToInt32(value)); }
 void CardInfo::SetHTH(int value) { cardStat->SetStat(Index(StatType::Hth), value); }
-double CardInfo::GetBaseATK() const { return cardStat->GetBaseStat(Index(StatType::Atk)); }
-double CardInfo::GetBaseRCV() const { return cardStat->GetBaseStat(Index(StatType::Rcv)); }
-int CardInfo::GetBaseHTH() const { return cardStat->GetBaseStat(Index(StatType::Hth)); }
+double CardInfo::BaseATK() const { return cardStat->GetBaseStat(Index(StatType::Atk)); }
+double CardInfo::BaseRCV() const { return cardStat->GetBaseStat(Index(StatType::Rcv)); }
+int CardInfo::BaseHTH() const { return cardStat->GetBaseStat(Index(StatType::Hth)); }
 
 int CardInfo::GetStat(StatType type) const { return IsCardStat(type) ? cardStat->GetTotalStat(type) : 0; }
 

@@ -12,15 +12,15 @@ struct Dose {
 };
 
 void AddAttack(ICardInfo& card, double ratio, double flat = 0) {
-  card.SetATK(card.GetATK() + ToInt32(flat + ratio * card.GetBaseATK()));
+  card.SetATK(card.GetATK() + ToInt32(flat + ratio * card.BaseATK()));
 }
 
 void AddRecovery(ICardInfo& card, double ratio, double flat = 0) {
-  card.SetRCV(card.GetRCV() + ToInt32(flat + ratio * card.GetBaseRCV()));
+  card.SetRCV(card.GetRCV() + ToInt32(flat + ratio * card.BaseRCV()));
 }
 
 void AddHealth(ICardInfo& card, double ratio, double flat = 0) {
-  card.SetHTH(card.GetHTH() + ToInt32(flat + ratio * card.GetBaseHTH()));
+  card.SetHTH(card.GetHTH() + ToInt32(flat + ratio * card.BaseHTH()));
 }
 
 template <auto... add>

@@ -137,9 +137,9 @@ void CardStatViewer::OnCreate() {
 }
 
 void CardStatViewer::Apply(const Ref<CardInfo>& card) {
-  attack->SetText(FormatValue(card->GetBaseATK(), "0"));
-  recover->SetText(FormatValue(card->GetBaseRCV(), "0"));
-  health->SetText(FormatValue(card->GetBaseHTH(), "0"));
+  attack->SetText(FormatValue(card->BaseATK(), "0"));
+  recover->SetText(FormatValue(card->BaseRCV(), "0"));
+  health->SetText(FormatValue(card->BaseHTH(), "0"));
 }
 
 void CardStatViewer::ConstrainWithinPanel() {
