@@ -220,8 +220,11 @@ class LevelUpPackageListPopup : public ScenePopupController {
   Handle<UIListItemLevelUpPackSubTabBtn> curSubTab;  // [optional] chosen by code
   Ref<UserInfo> user;
   int curTabIdx = -1;
-
-  enum class Bar { Follow, Full, Empty };
+  // Where the layout puts the top of progressFG, taken when the screen is made: a height on a target (0 its foot, 1
+  // its top) and units above it. Between a full and an empty bar the top stays there, on the marker.
+  Handle<Node> oriTarget;  // [optional]
+  float oriRelative = 0;
+  int oriAbsolute = 0;
 
   void Init(const Ref<UserInfo>& player);
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
@@ -237,11 +240,17 @@ class LevelUpPackageListPopup : public ScenePopupController {
   void UpdatePrice();
   Ref<MasterLevelUpPackShopItem> GetTargetItem() const;
   static List<Ref<MasterLevelUpPackShopItem>> GetMsiPackItem(bool isChapter);
-  Bar bar = Bar::Follow;
 
  private:
+  void OnCreate() override;
   void OnLateFrame() override;
+  void SetTopAnchor(const Handle<Node>& target, float relative, int absolute);
   void ShowTrackAtMarker();
   void ApplyPackLook();
   void Claimed(const CloudResult& result);
+
+  // The top of progressFG now, in the same terms.
+  Handle<Node> topTarget_;
+  float topRelative_ = 0;
+  int topAbsolute_ = 0;
 };

@@ -22,7 +22,7 @@ using ClientUtil::GetLocalStr;
 
 namespace {
 
-constexpr float kBarOvershoot = 3;
+constexpr int kBarOvershoot = 3;
 
 // Puts `row` in the middle of `view` at once, and lets the view spring back should that carry it past its ends.
 void CentreThenSpringInside(const Handle<ScrollView>& view, const Handle<Node>& row) {
@@ -35,7 +35,29 @@ bool CanTakeAny(const List<Ref<MasterLevelUpPackShopItem>>& packs, const Ref<Use
   return packs.Any([&](const Ref<MasterLevelUpPackShopItem>& pack) { return pack->GetCanTakeRewardCnt(user) > 0; });
 }
 
+// The world point at `relative` of the height of the target's widget (0 its foot, 1 its top), `absolute` units above.
+Vec3 AnchorPoint(const Handle<Node>& target, float relative, int absolute) {
+  const Widget* widget = Widget::On(*target);
+  const Rect rect = widget ? widget->LocalRect() : Rect{};
+  return target->ToWorld(Vec3{0, rect.Bottom() + relative * rect.height + static_cast<float>(absolute), 0});
+}
+
 }  // namespace
+
+void LevelUpPackageListPopup::OnCreate() {
+  ScenePopupController::OnCreate();
+  // The bar's top meets the middle of the marker.
+  if (trackLastStep) oriTarget = trackLastStep->GetNode();
+  oriRelative = 0.5f;
+  oriAbsolute = 0;
+  SetTopAnchor(oriTarget, oriRelative, oriAbsolute);
+}
+
+void LevelUpPackageListPopup::SetTopAnchor(const Handle<Node>& target, float relative, int absolute) {
+  topTarget_ = target;
+  topRelative_ = relative;
+  topAbsolute_ = absolute;
+}
 
 void UIListItemLevelUpPackSubTabBtn::Apply(const Ref<MasterLevelUpPackShopItem>& pack) {
   UIListItem::Apply(pack);
@@ -220,10 +242,10 @@ void LevelUpPackageListPopup::UpdateUI() {
   }
   trackLastStep->SetActive(true);
   trackLastStep->targetObj = {};
-  bar = Bar::Follow;
+  SetTopAnchor(oriTarget, oriRelative, oriAbsolute);
   for (const Handle<UIListItem_LevelUpPackReward>& row : rewardList->GetAllItems<UIListItem_LevelUpPackReward>()) {
     if (reached && row->data == reached) {
-      if (highest && reached == highest) bar = Bar::Full;
+      if (highest && reached == highest) SetTopAnchor(scrollview->GetNode(), 1, kBarOvershoot);
       trackLastStep->targetObj = row->GetNode();
     }
     row->UpdateUI(pack);
@@ -237,7 +259,7 @@ void LevelUpPackageListPopup::UpdateUI() {
   if (!trackLastStep->targetObj && !shown.Empty()) {
     trackLastStep->targetObj = shown.Last()->GetNode();
     trackLastStep->SetActive(false);
-    bar = Bar::Empty;
+    SetTopAnchor(scrollview->GetNode(), 0, -kBarOvershoot);
   }
   UpdatePrice();
 }
@@ -265,15 +287,14 @@ void LevelUpPackageListPopup::OnLateFrame() {
     const Handle<Node> rail = progressBG->GetNode();
     progressBG->SetHeight(std::max(0.0f, space->ToLocal(rail->WorldPosition()).y - foot));
   }
-  progressFG->SetActive(bar != Bar::Empty);
-  if (bar == Bar::Empty) return;
+  const float height = topTarget_ ? space->ToLocal(AnchorPoint(topTarget_, topRelative_, topAbsolute_)).y - foot : 0.0f;
+  // An empty bar's top lies under the view's foot: it has no height, and is not drawn.
+  progressFG->SetActive(height > 0);
+  if (height <= 0) return;
   const Handle<Node> bar_node = progressFG->GetNode();
   const Vec3 at = bar_node->LocalPosition();
   bar_node->SetLocalPosition(Vec3{at.x, foot, at.z});
-  const Vec3 top = bar == Bar::Full
-                       ? scrollview->GetNode()->ToWorld(Vec3{0, scrollview->LocalRect().Top() + kBarOvershoot, 0})
-                       : trackLastStep->GetNode()->WorldPosition();
-  progressFG->SetHeight(std::max(0.0f, space->ToLocal(top).y - foot));
+  progressFG->SetHeight(height);
 }
 
 void LevelUpPackageListPopup::UpdatePrice() {
