@@ -87,17 +87,21 @@ TEST_F(GuideTest, ALessonsMarkPaysItsTableRewardOnceAndARepeatHearsTheFirstPayme
   EXPECT_EQ(Gold(), gold);
   EXPECT_EQ(BootedUser()->Cash, cash + 100);
   EXPECT_TRUE(BootedUser()->EasterEggRewardHistory.Contains("GuideOutpost"));
+  const std::string named(100, 'm');  // the game names its marks, however long
+  EXPECT_EQ(Call("ClaimEasterEggReward", {{"EasterEggRewardType", named}}).error, "");
+  EXPECT_TRUE(BootedUser()->EasterEggRewardHistory.Contains(named));
 }
 
 TEST_F(GuideTest, TheStepLogKeepsTheLatestStepsOfAPlayerWithinItsBound) {
   for (int step = 0; step < 205; ++step) Call("SaveDynamoLog", {{"eventCode", Format("Intro{0}", step)}});
-  EXPECT_NE(Call("SaveDynamoLog", {{"eventCode", std::string(65, 'x')}}).error, "");
   EXPECT_NE(Call("SaveDynamoLog", {{"eventCode", ""}}).error, "");
+  const std::string longest(100, 'x');  // a step's code is the game's, however long
+  EXPECT_EQ(Call("SaveDynamoLog", {{"eventCode", longest}}).error, "");
   Value kept;
   RunAsFunction([&](CloudCall& call) { kept = call.notes().GetOr("TutorialSteps"); });
   ASSERT_EQ(kept.AsList().Count(), 200);
-  EXPECT_EQ(kept[0]["Code"].AsText(), "Intro5");
-  EXPECT_EQ(kept[199]["Code"].AsText(), "Intro204");
+  EXPECT_EQ(kept[0]["Code"].AsText(), "Intro6");
+  EXPECT_EQ(kept[199]["Code"].AsText(), longest);
 }
 
 }  // namespace

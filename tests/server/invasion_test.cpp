@@ -180,12 +180,12 @@ TEST_F(InvasionTest, BattlesEndWithTheDungeonsTimeAndTheRanksPayOnceSettled) {
 }
 
 TEST_F(InvasionTest, ProfilesAreLookedUpByIdAndUnknownOnesLeftOut) {
-  const Value found = Call("GetUserInfos", {{"UserIDs", List<std::string>{playerId, "nobody"}}}).result;
-  ASSERT_EQ(found["UserInfos"].AsList().Count(), 1);
-  EXPECT_EQ(found["UserInfos"][0]["objectId"], playerId);
-  List<std::string> many;
-  for (int i = 0; i < 11; ++i) many.Add(ToText(i));
-  EXPECT_EQ(Call("GetUserInfos", {{"UserIDs", many}}).error, "TOO_MANY_USERS");
+  List<std::string> ids{playerId};
+  for (int i = 0; i < 20; ++i) ids.Add("nobody" + ToText(i));  // however many are asked
+  const Answer found = Call("GetUserInfos", {{"UserIDs", ids}});
+  ASSERT_EQ(found.error, "");
+  ASSERT_EQ(found.result["UserInfos"].AsList().Count(), 1);
+  EXPECT_EQ(found.result["UserInfos"][0]["objectId"], playerId);
 }
 
 }  // namespace

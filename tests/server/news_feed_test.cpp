@@ -160,8 +160,10 @@ TEST_F(NewsFeedTest, CongratulationsPayOncePerPostAndOnlyWhereTheRulesAllow) {
   EXPECT_EQ(Call("SocialAction_Global_Congrat", {{"ObjectId", raid}}).result["FriendPoint"].To<int>(), 5);
   EXPECT_EQ(Call("SocialAction_Global_Congrat", {{"ObjectId", raid}}).error, "ALREADY_CONGRATULATED");
 
-  const Answer all = Call("SocialAction_CongratAll",
-                          {{"ObjectIds", List<Value>{Value(pulled), Value(level), Value(far), Value(raid)}}});
+  // However many the feed lists: those of posts that are gone are passed over too.
+  List<Value> listed{Value(pulled), Value(level), Value(far), Value(raid)};
+  for (int gone = 0; gone < 120; ++gone) listed.Add(Value("gone" + ToText(gone)));
+  const Answer all = Call("SocialAction_CongratAll", {{"ObjectIds", listed}});
   EXPECT_EQ(all.result["ChangedPostIDs"].To<List<std::string>>(), (List<std::string>{pulled, level}));
   EXPECT_EQ(all.result["FriendPoint"].To<int>(), 15);
   EXPECT_EQ(

@@ -13,7 +13,6 @@
 namespace {
 
 constexpr const char* kStepLogNote = "TutorialSteps";
-constexpr size_t kLongestStepCode = 64;
 constexpr int kMostLoggedSteps = 200;  // the oldest steps give way
 
 bool IsEmptyRune(const std::string& rune) { return rune.empty() || rune == "None"; }
@@ -75,11 +74,11 @@ CLOUD_FUNCTION(ClaimGuideQuestReward) {
   PutGuideQuest(*user, next);
 }
 
-// Notes the tutorial steps a player has reached, for those who tune the tutorials. The game names the step, so the
-// note is bounded: a code's length, and the number kept per player.
+// Notes the tutorial steps a player has reached, for those who tune the tutorials: the latest kMostLoggedSteps of a
+// player are kept.
 CLOUD_FUNCTION(SaveDynamoLog) {
   const std::string code = call.params.Text("eventCode");
-  call.Require(!code.empty() && code.size() <= kLongestStepCode, "ErrUnknownMark");
+  call.Require(!code.empty(), "ErrUnknownMark");
   Dict& notes = call.notes();
   List<Value> steps;
   if (const Value kept = notes.GetOr(kStepLogNote); kept.IsList()) steps = kept.AsList();

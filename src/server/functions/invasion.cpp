@@ -31,7 +31,6 @@ constexpr const char* kBoss = "InvasionBossBattle";
 constexpr int kBossOpensAfter = 3;  // cleared normal dungeons
 constexpr int kTopCount = 100;      // the leaders that the ranking shows
 constexpr int kTopLenders = 3;      // the leaders whose cards the boss battle may borrow
-constexpr int kMostProfiles = 10;
 
 Ref<MasterInvasion> OpenInvasion(CloudCall& call) {
   const Ref<MasterInvasion> invasion = RefreshInvasion(call);
@@ -252,7 +251,6 @@ CLOUD_FUNCTION(GetInvasionRankInfo) {
 // Other players as friend lists show them, by their ids; unknown ids are left out.
 CLOUD_FUNCTION(GetUserInfos) {
   const List<std::string> ids = call.params.Texts("UserIDs");
-  call.Require(ids.Count() <= kMostProfiles, "TOO_MANY_USERS");
   List<Value> profiles;
   for (const std::string& id : ids.Distinct()) {
     if (call.players().Exists(id)) profiles.Add(call.players().PublicProfile(id));

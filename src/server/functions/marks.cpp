@@ -5,16 +5,13 @@
 #include "server/calls/wallet.h"
 #include "server/game_service.h"
 
-// Notes that the player has seen something once: a mode's guide, a tutorial, the store's review page. The client names
-// the mark, so both its length and their number are bounded. A mark pays what content/server/easter_egg_rewards.json
-// gives it, the first time only; a mark seen again pays nothing.
+// Notes that the player has seen something once: a mode's guide, a tutorial, the store's review page. A mark pays what
+// content/server/easter_egg_rewards.json gives it, the first time only; a mark seen again pays nothing.
 CLOUD_FUNCTION(ClaimEasterEggReward) {
-  constexpr size_t kLongestMark = 64;
-  constexpr int kMostMarks = 256;
   const std::string mark = call.params.Text("EasterEggRewardType");
   List<std::string>& history = call.user()->EasterEggRewardHistory;
   if (history.Contains(mark)) return;
-  call.Require(!mark.empty() && mark.size() <= kLongestMark && history.Count() < kMostMarks, "ErrUnknownMark");
+  call.Require(!mark.empty(), "ErrUnknownMark");
   history.Add(mark);
   const Value table = call.service.ReadSettings("easter_egg_rewards.json").GetOr("Rewards");
   const Value rewards = table.IsMap() ? table.AsMap().GetOr(mark) : Value();

@@ -20,7 +20,6 @@ constexpr int kPointsForLevelUpCongrat = 10;
 constexpr int kPointsPerReaction = 2;  // for each reaction that one's own posts drew, at the feed's next opening
 constexpr int kMostPointsAnOpening = 100;
 constexpr int kGiftGold = 1000;  // a friend's purchase, shared with their friends
-constexpr int kMostPostsAtOnce = 100;
 
 const std::string kFeedSeenNote = "FeedSeenAt";
 
@@ -185,7 +184,6 @@ CLOUD_FUNCTION(SocialAction_Congrat) {
 CLOUD_FUNCTION(SocialAction_CongratAll) {
   NewsFeed feed(call.database());
   const List<std::string> ids = call.params.Texts("ObjectIds");
-  call.Require(ids.Count() <= kMostPostsAtOnce, "TOO_MANY_POSTS");
   List<Value> changed;
   int points = 0;
   for (const std::string& id : ids) {
