@@ -63,14 +63,14 @@ Routine UIListItemGuildDonate::Countdown() {
 }
 
 void UIListItemGuildDonate::OnDonate() {
-  if (!user->OnUsing(data->CurrencyType, data->CurrencyValue, {.listener = listener.Lock()})) return;
+  if (!user->OnUsing(data->CurrencyType, data->CurrencyValue, {.listener = donatePopup.Lock()})) return;
   if (data->CurrencyType != "Cash") return Donate();
-  ClientUtil::ShowYesNoPopupBox(ClientUtil::GetLocalStr("ASK_DONATE_CASH", false, data->CurrencyValue), listener.Lock(),
-                                BindWeak([this] { Donate(); }));
+  ClientUtil::ShowYesNoPopupBox(ClientUtil::GetLocalStr("ASK_DONATE_CASH", false, data->CurrencyValue),
+                                donatePopup.Lock(), BindWeak([this] { Donate(); }));
 }
 
 void UIListItemGuildDonate::Donate() {
-  const Handle<ScenePopupController> screen = listener;
+  const Handle<ScenePopupController> screen = donatePopup;
   SetUsable(false);
   screen->Send(EPopupMsg::WaitBoxOn);
   user->CallCloudFunction("DonateGuildPoint", {{"GuildID", user->GuildInfo->objectId}, {"ID", data->ID}},

@@ -4,6 +4,7 @@
 #include "ui/framework/lists/ui_list.h"
 
 class Button;
+class DonateGuildPointPopup;
 class Label;
 class UIList;
 struct GuildDonate;
@@ -20,6 +21,7 @@ class UIListItemGuildDonate : public UIListItem<Ref<GuildDonate>> {
   Handle<Node> cooltimeRoot;
   Handle<Button> goldBtn;
   Handle<Button> cashBtn;
+  Handle<DonateGuildPointPopup> donatePopup;  // every message of the row goes through its screen
   Ref<UserInfo> user;
 
   void Apply(const Ref<GuildDonate>& option) override;

@@ -18,11 +18,9 @@ namespace {
 double Now() { return FrameClock::RealNow(); }
 
 List<Ref<GuildInfo>> GuildsOf(const Dict& reply) {
-  List<Ref<GuildInfo>> guilds;
-  for (const Value& entry : reply.GetOr("guilds", List<Value>()).AsList()) {
-    guilds.Add(Util::RecordFrom<GuildInfo>(entry));
-  }
-  return guilds;
+  const auto wrapper = New<GuildMenu::GuildWrapper>();
+  Util::CopySameNameValues(reply, wrapper);
+  return wrapper->guilds.Where([](const Ref<GuildInfo>& guild) { return guild != nullptr; });
 }
 
 // The player's own guild in a list stands for itself as the player's state has it now.

@@ -14,6 +14,16 @@ struct GuildInfo;
 // whole game, so that the tabs and a second visit do not ask the server each time; the ranking pop-up shares them.
 class GuildMenu : public GameModMenu {
  public:
+  // The answer of the guild lists, the recommended, the searched and the two rankings.
+  struct GuildWrapper : Object {
+    List<Ref<GuildInfo>> guilds;
+    int myGuildRank = 0;  // the player's guild's place in a ranking; the lists do not show it
+  };
+  // One guild wrapped as a node of a list; no list of the menu comes in this shape.
+  struct GuildInfoWrapper : Object {
+    Ref<GuildInfo> node;
+  };
+
   static constexpr double kRecommendedKept = 60;  // seconds of real time
   static constexpr double kRankingKept = 300;
 

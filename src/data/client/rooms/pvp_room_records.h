@@ -20,6 +20,15 @@ struct GuildRoomInfo : Object {
   std::string roomId;
 };
 
+// A match room's "Toast": the key of a text to format, and what fills it.
+struct ToastFromPvP : Object {
+  std::string msg;
+  std::string param;
+};
+
+// A match room's "ForceRefresh": the match is to be built again from the room's state.
+struct RefreshRequest : Object {};
+
 // One player's side of a match's result, as the backend recorded it.
 struct PvPResultUserInfo : Object {
   std::string UserID;

@@ -4,6 +4,7 @@
 #include "battle/model/battle_seed.h"
 #include "battle/view/scene/game_view.h"
 #include "core/json_binding.h"
+#include "core/record_copy.h"
 #include "core/rooms/room_protocol.h"
 #include "core/rooms/room_states.h"
 #include "core/services/app_util.h"
@@ -155,10 +156,10 @@ void PvPScene::OnConnected(const Ref<JoinedRoom>& joined) {
       });
   room->onLeave = BindWeak([this](int code) { OnLeave(code); });
   room->OnMessage("Toast", BindWeak([this](const Value& body) {
-                    const std::string text = ClientUtil::GetLocalStr(body.Get("msg").ToString());
-                    Toast(Format(text, body.Get("param").ToString()));
+                    const Ref<ToastFromPvP> toast = Util::RecordFrom<ToastFromPvP>(body);
+                    Toast(Format(ClientUtil::GetLocalStr(toast->msg), toast->param));
                   }));
-  room->OnMessage("ForceRefresh", BindWeak([this](const Value&) { OnRefreshRequest(); }));
+  room->OnMessage("ForceRefresh", BindWeak([this](const Value&) { OnRefreshRequest(); }));  // a RefreshRequest
   room->OnMessage("HeartBeat", BindWeak([this](const Value& body) { OnHeartBeat(body); }));
   room->OnMessage("ReqAllViewerEvents", BindWeak([this](const Value&) {
                     List<Value> events;
