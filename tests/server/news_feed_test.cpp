@@ -60,9 +60,9 @@ class NewsFeedTest : public ServiceTest {
 
   Answer Query(const std::string& query) { return Send({.path = "/graphql/", .body = ToJson(Dict{{"query", query}})}); }
   // The ids of the posts that the game's news query gets, newest first.
-  List<std::string> News(const List<std::string>& named) {
+  List<std::string> News(const List<std::string>& named, int page = 20) {
     const std::string query =
-        SocialQueries::NewsQuery(MasterTable::Const()->NewsFeedGraphQL, 20, now.AddDays(-3), now, named, playerId);
+        SocialQueries::NewsQuery(MasterTable::Const()->NewsFeedGraphQL, page, now.AddDays(-3), now, named, playerId);
     const Answer answer = Query(query);
     EXPECT_EQ(answer.status, 200) << answer.error;
     return answer.envelope["data"]["socialPosts"]["edges"].AsList().Select(
@@ -83,6 +83,9 @@ TEST_F(NewsFeedTest, TheNewsQueryReadsOnlyRealFriendsOwnAndGlobalPostsAndNoOther
   As(me);
   EXPECT_EQ(News({pal}), (List<std::string>{legend, pals, mine}));
   EXPECT_EQ(News({pal, stranger}), (List<std::string>{legend, pals, mine})) << "naming a stranger reads nothing more";
+  for (int more = 0; more < 70; ++more) PostAs(pal, "LevelUp", "8");
+  As(me);
+  EXPECT_EQ(News({pal}, 60).Count(), 60) << "a page as long as the query asks";
 
   const auto refused = [&](const std::string& query) { return Query(query).status != 200; };
   const std::string good =

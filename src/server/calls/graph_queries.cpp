@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int kLongestNewsPage = 50;
-constexpr int kMostStaminaRequests = 200;
 constexpr int kActionLogRows = 100;
 constexpr int kValidateLogRows = 10;
 
@@ -58,7 +56,7 @@ class Answer {
             .Find(query);
     if (!match) return std::nullopt;
     const DateTime now = DateTime::UtcNow();
-    const int count = std::min(std::stoi(match->groups[1]), kLongestNewsPage);
+    const int count = std::stoi(match->groups[1]);
     const DateTime after = std::max(TimeOf(match->groups[2]), now.AddDays(-NewsFeed::kDaysShown));
     const List<std::string> authors = Readable(IdsOf(match->groups[4]));
     return Posts(feed_.News(authors, after, TimeOf(match->groups[3]), count));
@@ -67,7 +65,7 @@ class Answer {
   std::optional<Dict> StaminaRequests(const std::string& query) {
     const auto match = Shape(MasterTable::Const()->StaminaReqNewsFeedGQL, {kCountGroup, kIdsGroup}).Find(query);
     if (!match) return std::nullopt;
-    const int count = std::min(std::stoi(match->groups[1]), kMostStaminaRequests);
+    const int count = std::stoi(match->groups[1]);
     const List<std::string> authors = Readable(IdsOf(match->groups[2]));
     return Posts(feed_.StaminaRequests(authors, DateTime::UtcNow().AddDays(-NewsFeed::kDaysShown), count));
   }
