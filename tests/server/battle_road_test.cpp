@@ -5,6 +5,7 @@
 #include "battle/model/battle_snapshot.h"
 #include "battle/model/card_info.h"
 #include "battle/model/user_action.h"
+#include "battle/rules/monsters/monster_info.h"
 #include "core/record_copy.h"
 #include "data/player/owned_items.h"
 #include "server/calls/wallet.h"
@@ -73,6 +74,17 @@ TEST_F(BattleRoadTest, AnHonestWinPaysOnceAlsoAfterARestart) {
   EXPECT_EQ(user->Stamina, 45);
   EXPECT_EQ(user->LastBattleSeed, "");
   EXPECT_EQ(Call("GetLastBattleSeed", {{"BattleLoadable", true}}).error, "NO_BATTLE_TO_RESUME");
+}
+
+// A battle is replayed however long its log: here the target picked and let go again twenty thousand times and more.
+TEST_F(BattleRoadTest, AWinOfALongLogPays) {
+  ASSERT_EQ(Start(kWeakMonster).status, 200);
+  const int monster = game->UntreatedMonsters()[0]->ID;
+  for (int pick = 0; pick < 20'002; ++pick) Play("SetFirstTarget", monster);
+  Play("Attack");
+  ASSERT_GT(game->battleStatus->userActions.Count(), 20'000);
+  EXPECT_EQ(End(), "0");
+  EXPECT_EQ(BootedUser()->Gold, 1050);
 }
 
 // The server builds its engine straight from the seed that it has just read. That must be the battle that a copy of

@@ -17,7 +17,6 @@
 namespace {
 
 constexpr const char* kInvalidBattle = "INVALID_BATTLE_INFO";
-constexpr int kLongestLog = 20'000;
 
 // The engine knows these for testing, the tutorial and live matches.
 constexpr std::string_view kVerbsNoPlayerHas[] = {"CheatUseCard", "AddHand", "PassMyTurn", "OnMyTurn"};
@@ -315,7 +314,6 @@ List<std::string> VerbsNoPlayerHas() {
 }
 
 std::optional<std::string> ReplayChecked(GameMaster& engine, const List<Ref<UserAction>>& log, List<int> continues) {
-  if (log.Count() > kLongestLog) return "a log that is too long";
   for (int index = 0; index < log.Count(); ++index) {
     std::optional<std::string> fault;
     try {

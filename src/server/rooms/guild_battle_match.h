@@ -53,7 +53,6 @@ class GuildBattleMatch {  // [no-reflect]
   static constexpr int kReviveSeconds = 30;
   static constexpr int kLockSeconds = 20;         // a tile just taken cannot be attacked at once
   static constexpr int kFightSeconds = 15 * 60;   // a fight that lasts longer is given up
-  static constexpr int kLongestLog = 2000;        // actions of a tile battle that a report may carry
   static constexpr int kBossAnnounceMinutes = 5;  // before a boss appears
 
   explicit GuildBattleMatch(GuildBattleSetup setup);

@@ -154,7 +154,6 @@ std::string GuildBattleMatch::ReportActions(const std::string& playerId, const V
   if (!player || !player->status.starts_with("playing:")) return "GB_NOT_FIGHTING";
   const Ref<Tile> tile = FindTile(player->status.substr(std::string_view("playing:").size()));
   if (!tile || tile->status != std::string(kPlaying) + playerId || !actions.IsList()) return "GB_NOT_FIGHTING";
-  if (actions.AsList().Count() > kLongestLog) return "INVALID_BATTLE_INFO";
   List<Ref<UserActionPvp>> log;
   for (const Value& entry : actions.AsList()) {
     if (!entry.IsMap()) return "INVALID_BATTLE_INFO";

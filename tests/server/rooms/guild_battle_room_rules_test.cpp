@@ -36,6 +36,13 @@ TEST_F(GuildBattleRoomTest, RefusesForgedWinsAndMovesItCannotAllowPassesEveryPin
   ann->Send("UserAction", Dict{{"type", "Attack"}, {"tileId", near->objectId}});
   ASSERT_TRUE(WaitFor(*ann, [](const GuildBattleState& battle) { return !Of(battle, "ann")->battleData.empty(); }));
   EXPECT_EQ(TileOf(*Typed(*ann), near->objectId)->status, "playingBy:ann");
+  // The battle so far reaches those who watch the tile, however long it has grown.
+  List<Value> sofar;
+  for (int i = 0; i < 2'500; ++i) sofar.Add(Dict{{"Action", "SetFirstTarget"}, {"Param1", 0}, {"Index", i}});
+  ann->Send("ReportTileBattleUserActions", Value(sofar));
+  ASSERT_TRUE(WaitFor(*bob, [&](const GuildBattleState& battle) {
+    return TileOf(battle, near->objectId)->userActions.Count() == 2'500;
+  }));
   const List<Ref<UserAction>> forged{New<UserAction>("GameStart")};
   ann->Send("TileBattleEnd", Dict{{"BattleSeedJson", Typed(*ann)->players["ann"]->battleData},
                                   {"Win", true},
