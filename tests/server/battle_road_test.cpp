@@ -355,20 +355,27 @@ TEST_F(BattleRoadTest, AStartOnOtherMasterDataCostsNothing) {
 }  // namespace
 
 TEST_F(BattleRoadTest, ACrashReportStaysWithItsOwnBattleAndTheyAreFew) {
-  const auto report = [this](const std::string& seedId) {
-    const Dict params{{"battleSeedId", seedId}, {"stackTrace", "at the card skill"}, {"UserActions", "[{},{}]"}};
+  const auto report = [this](const std::string& seedId, const std::string& trace = "at the card skill",
+                             const std::string& actions = "[{},{}]") {
+    const Dict params{{"battleSeedId", seedId}, {"stackTrace", trace}, {"UserActions", actions}};
     return Call("BattleCrashed", params, CallRoad::Queue);
   };
   EXPECT_NE(report("no such battle").status, 200);
   const std::string seed = Start(kWeakMonster).result["BattleSeed"]["objectId"].AsText();
   EXPECT_NE(report("another battle").status, 200);
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(report(seed).status, 200);
+  // A long battle's log and a deep trace are taken as the game sends them, the trace kept to its first 8000 bytes.
+  std::string longLog = "[";
+  for (int action = 0; action < 400; ++action) longLog += (action ? "," : "") + std::string(R"({"Action":"Attack"})");
+  EXPECT_EQ(report(seed, std::string(9000, 't'), longLog + "]").status, 200);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(report(seed).status, 200);
 
   const auto kept = [](CloudCall& call) {
     const List<Value> reports = OpenBattle::Find(call)->notes["CrashReports"].As<List<Value>>();
     EXPECT_EQ(reports.Count(), 5);
-    EXPECT_EQ(reports[0]["StackTrace"].AsText(), "at the card skill");
-    EXPECT_EQ(reports[0]["Actions"].As<int>(), 2);
+    EXPECT_EQ(reports[0]["StackTrace"].AsText(), std::string(8000, 't'));
+    EXPECT_EQ(reports[0]["Actions"].As<int>(), 400);
+    EXPECT_EQ(reports[1]["StackTrace"].AsText(), "at the card skill");
+    EXPECT_EQ(reports[1]["Actions"].As<int>(), 2);
   };
   RunAsFunction(kept, CallRoad::Queue);
   Play("Attack");

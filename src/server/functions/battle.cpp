@@ -71,8 +71,9 @@ CLOUD_FUNCTION(BattleCrashed) {
   call.Require(battle && battle->seed["objectId"].AsText() == call.params.Text("battleSeedId"), "INVALID_BATTLE_INFO");
   List<Value> reports = battle->notes.GetOr("CrashReports", Value(List<Value>())).As<List<Value>>();
   if (reports.Count() >= kMostCrashReports) return;
-  const std::string trace = call.params.Text("stackTrace");
-  const Value actions = ParseJson(call.params.Text("UserActions"));
+  // The game sends the whole trace and the battle's whole log.
+  const std::string trace = call.params.Text("stackTrace", std::string::npos);
+  const Value actions = ParseJson(call.params.Text("UserActions", std::string::npos));
   reports.Add(Dict{{"At", call.now.ToString("yyyy-MM-dd HH:mm:ss")},
                    {"StackTrace", trace.substr(0, kLongestStackTrace)},
                    {"Actions", actions.IsList() ? actions.AsList().Count() : 0}});
