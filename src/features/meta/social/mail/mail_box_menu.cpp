@@ -230,6 +230,12 @@ void UIListItemFriendRequest::ShowProfile() { PageAbove(*this, mom)->ShowProfile
 
 // The page
 
+// The pull watches the friend requests' list while it is dragged, else the mails'.
+void MailBoxMenu::OnCreate() {
+  SocialMenuPage::OnCreate();
+  if (pull) pull->scrollViews = {friendScrollView, socialScrollView};
+}
+
 void MailBoxMenu::Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& menu) {
   SocialMenuPage::Init(player, menu);
   Apply(player);

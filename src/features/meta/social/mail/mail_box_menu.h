@@ -6,6 +6,7 @@
 class CardViewerSimple;
 class MembershipCountViewer;
 class PullToRefresh;
+class ScrollView;
 class ToggleBtnBase;
 class UserProfilePopup;
 class UserStarCountViewer;
@@ -94,6 +95,8 @@ class MailBoxMenu : public SocialMenuPage {
   Handle<Button> deleteAllFriendRequestBtn;
   List<Handle<ToggleBtnBase>> toggleBtnList;  // each shows its own list; the first is the mails'
   Handle<PullToRefresh> pull;                 // [optional] a list pulled beyond its ends fetches again
+  Handle<ScrollView> socialScrollView;        // of the mails
+  Handle<ScrollView> friendScrollView;        // of the friend requests
   List<std::string> hideScenePopNames = {"Battle2", "ShopMenu"};  // screens opened from here that cover the page
 
   void Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& menu) override;
@@ -115,6 +118,7 @@ class MailBoxMenu : public SocialMenuPage {
   void DeleteAllFriendRequests();
 
  protected:
+  void OnCreate() override;
   void OnDisable() override;
 
  private:

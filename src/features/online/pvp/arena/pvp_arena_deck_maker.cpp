@@ -16,6 +16,7 @@
 #include "platform/render/particle_system.h"
 #include "platform/scene/spring.h"
 #include "platform/scene/tween.h"
+#include "platform/scene/tweener.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
@@ -87,16 +88,21 @@ void PvPArenaDeckCandidateGroup::Apply(const List<int>& masterCardIDs, const Lis
   });
 }
 
+// A given action replaces the fade's end actions; without one, those of the last fade that gave one stay.
 void PvPArenaDeckCandidateGroup::StartBGAlphaTween(float from, float to, float seconds, float delay, Callback onEnd) {
-  Tween::CancelAll(background);
-  background->SetAlpha(from);
+  const Handle<AlphaTweener> fade = backgroundAlphaTween;
+  if (onEnd) fade->onFinished.Set(std::move(onEnd));
+  fade->from = from;
+  fade->to = to;
+  fade->duration = seconds;
+  fade->delay = delay;
   if (seconds <= 0 && delay <= 0) {
-    background->SetAlpha(to);
-    if (onEnd) onEnd();
+    // A fade of no length shows its end at once, and its end actions do not run.
+    fade->SetEnabled(false);
+    fade->Sample(1);
     return;
   }
-  Tween tween = Tween::Alpha(background, to, seconds).Delay(delay);
-  if (onEnd) tween.OnComplete(std::move(onEnd));
+  fade->Replay();
 }
 
 void PvPArenaDeckCandidateGroup::OnSelected() {

@@ -2,6 +2,7 @@
 
 #include "ui/framework/scene_popup_controller.h"
 
+class AlphaTweener;
 class AudioClip;
 class Button;
 class CardViewerSimple;
@@ -32,9 +33,11 @@ class PvPArenaDeckCandidateGroup : public Component {
   Handle<PvPArenaDeckMaker> mom;  // [no-reflect]
   Handle<Node> RespawnPos;
   List<Handle<Node>> CardPos;              // one holder for each candidate, in order
+  Handle<Node> CardSaleRoot;               // [optional] the scene's; the draft does nothing with it
   List<Handle<CardViewerSimple>> created;  // [no-reflect] its card views, reused
   List<int> candidates;                    // the master card IDs shown
   bool selectable = true;
+  Handle<AlphaTweener> backgroundAlphaTween;  // of the background
 
   void Apply(const List<int>& masterCardIDs, const List<int>& slots, const Ref<UserInfo>& player);
   void OnSelected();
