@@ -27,6 +27,7 @@ TEST_F(NamesAndCoupons, ACouponPaysEachPlayerOnce) {
   const auto redeem = [&](const char* code) { return Call("ReqCouponCodeReward", {{"CouponCode", code}}).result; };
   const int gold = BootedUser()->Gold;
   EXPECT_EQ(redeem("nope")["Error"], "COUPON_UNKNOWN");
+  EXPECT_EQ(redeem(std::string(2000, 'x').c_str())["Error"], "COUPON_UNKNOWN") << "whatever was typed";
   EXPECT_EQ(redeem("later")["Params"][0], 9);
   EXPECT_EQ(redeem("hello")["Rewards"][0]["Gold"], 70);
   EXPECT_EQ(redeem("HELLO")["Error"], "COUPON_USED");

@@ -6,7 +6,7 @@
 
 // The operator's coupons.json maps each code, in capitals, to its "Rewards" and an optional "MinLevel".
 CLOUD_FUNCTION(ReqCouponCodeReward) {
-  const std::string code = Text::ToUpper(Text::Trim(call.params.Text("CouponCode", 64)));
+  const std::string code = Text::ToUpper(Text::Trim(call.params.Text("CouponCode", std::string::npos)));
   const Value coupon = call.service.ReadSettings("coupons.json").GetOr(code);
   if (!coupon.IsMap()) return call.reply.Set("Error", "COUPON_UNKNOWN");
 
