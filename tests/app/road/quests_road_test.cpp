@@ -294,7 +294,7 @@ TEST_F(QuestsRoad, ErrandsFeatsAndThePassAreCountedClaimedAndTurnWithTheServersD
   EXPECT_TRUE(Player()->CurSeasonPass->RewardedSteps.Contains(0));
   // The upgraded track offers its claim too, and the server tells a player without the pass why it pays nothing.
   Tap("diaRewardBtn");
-  driver->WaitFor("\"The upgraded track needs the Lantern Pass.\"");
+  driver->WaitFor("\"The upgraded track opens once the pass is upgraded.\"");
   EXPECT_TRUE(Player()->CurSeasonPass->RewardedDiaSteps.Empty());
   const int cashBefore = Player()->Cash;
   Tap("buyStepBtn");
