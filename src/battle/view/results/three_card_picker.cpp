@@ -49,24 +49,24 @@ void ThreeCardPicker::Init(PopupListener owner, const Ref<UserInfo>& player, con
   }
 }
 
-Routine ThreeCardPicker::Peek(List<Ref<CardInfo>> cards, bool clickable, Ref<GameMaster> source) {
+Routine ThreeCardPicker::Peek(List<Ref<CardInfo>> cards, bool inputable, Ref<GameMaster> source) {
   co_await Peek(cards, source->battleStatus->User->CardBackID, ThreeCardPickRules::StartingCards(*source->battleOrigin),
-                GetLimitedBaseMultiplier(source->battleStatus->User->BaseMultiplier), clickable);
+                GetLimitedBaseMultiplier(source->battleStatus->User->BaseMultiplier), inputable);
 }
 
-Routine ThreeCardPicker::Peek(List<Ref<CardInfo>> cards, bool clickable, Ref<ExpeditionInfo> source) {
+Routine ThreeCardPicker::Peek(List<Ref<CardInfo>> cards, bool inputable, Ref<ExpeditionInfo> source) {
   co_await Peek(cards, source->BattleSetting->CardBackID, source->BattleSetting->CardList, source->GetBaseMultiplier(),
-                clickable);
+                inputable);
 }
 
-Routine ThreeCardPicker::Peek(List<Ref<CardInfo>> cards, bool clickable, Ref<FreeExpeditionInfo> source) {
+Routine ThreeCardPicker::Peek(List<Ref<CardInfo>> cards, bool inputable, Ref<FreeExpeditionInfo> source) {
   co_await Peek(cards, source->BattleSetting->CardBackID, source->BattleSetting->CardList, source->GetBaseMultiplier(),
-                clickable);
+                inputable);
 }
 
-Routine ThreeCardPicker::Peek(List<Ref<CardInfo>> cards, bool clickable, Ref<SkipInfo> source) {
+Routine ThreeCardPicker::Peek(List<Ref<CardInfo>> cards, bool inputable, Ref<SkipInfo> source) {
   co_await Peek(cards, source->BattleSetting->CardBackID, source->BattleSetting->CardList, source->GetBaseMultiplier(),
-                clickable);
+                inputable);
 }
 
 Routine ThreeCardPicker::Mulligan(List<Ref<CardInfo>> cards, Ref<GameMaster> source) {
@@ -139,7 +139,7 @@ void ThreeCardPicker::PlayMoveSound() {
 }
 
 Routine ThreeCardPicker::Peek(List<Ref<CardInfo>> cards, int cardBackID, List<int> startingCards,
-                              List<double> baseMultiplier, bool clickable) {
+                              List<double> baseMultiplier, bool inputable) {
   for (const Ref<CardInfo>& card : cards) {
     const Handle<MenuCardViewer> view = CreateCardView(card->ID, cardBackID, startingCards);
     view->GetNode()->SetName(Format("ThreeCardPicker_Card{0}", ++created_));
@@ -151,7 +151,7 @@ Routine ThreeCardPicker::Peek(List<Ref<CardInfo>> cards, int cardBackID, List<in
     co_await Seconds(0.35f + 0.1f * static_cast<float>(i));
     list[i]->StartFlip(true, 0);
     list[i]->PlayAnimation("stand");
-    if (clickable) {
+    if (inputable) {
       if (const auto button = list[i]->GetInChildren<Button>(Search::WithInactive)) button->SetInteractable(true);
     }
     for (const Handle<Tweener>& tween : list[i]->frontSide->GetAll<Tweener>()) {

@@ -55,17 +55,17 @@ class ThreeCardPicker : public Component {
             const List<int>& cardIDs, const Dict& trSkillSlotStates, const std::string& sortingLayer);
   // Card back, starting cards and base multipliers come from the source. A battle's base multipliers are held to
   // what the highest mastery gives; an expedition's or a skip's are taken as the server set them.
-  Routine Peek(List<Ref<CardInfo>> cards, bool clickable, Ref<GameMaster> source);
-  Routine Peek(List<Ref<CardInfo>> cards, bool clickable, Ref<ExpeditionInfo> source);
-  Routine Peek(List<Ref<CardInfo>> cards, bool clickable, Ref<FreeExpeditionInfo> source);
-  Routine Peek(List<Ref<CardInfo>> cards, bool clickable, Ref<SkipInfo> source);
+  Routine Peek(List<Ref<CardInfo>> cards, bool inputable, Ref<GameMaster> source);
+  Routine Peek(List<Ref<CardInfo>> cards, bool inputable, Ref<ExpeditionInfo> source);
+  Routine Peek(List<Ref<CardInfo>> cards, bool inputable, Ref<FreeExpeditionInfo> source);
+  Routine Peek(List<Ref<CardInfo>> cards, bool inputable, Ref<SkipInfo> source);
   Routine Mulligan(List<Ref<CardInfo>> cards, Ref<GameMaster> source);
   Routine Mulligan(List<Ref<CardInfo>> cards, Ref<ExpeditionInfo> source);
   Routine Mulligan(List<Ref<CardInfo>> cards, Ref<FreeExpeditionInfo> source);
   Routine Mulligan(List<Ref<CardInfo>> cards, Ref<SkipInfo> source);
   // The common forms.
   Routine Peek(List<Ref<CardInfo>> cards, int cardBackID, List<int> startingCards, List<double> baseMultiplier,
-               bool clickable);
+               bool inputable);
   Routine Mulligan(List<Ref<CardInfo>> cards, int cardBackID, List<int> startingCards, List<double> baseMultiplier);
 
   void HandleCallback(const Handle<MenuCardViewer>& view);

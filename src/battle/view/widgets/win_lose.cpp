@@ -8,13 +8,13 @@ void WinLose::ShowBanner(bool won, bool withMusic) {
   lose->SetActive(!won);
 }
 
-void WinLose::Init(bool won) {
-  ShowBanner(won, playWinBGM);
-  if (won) win->SetLocalPosition(lose->LocalPosition());
+void WinLose::Init(bool bWin) {
+  ShowBanner(bWin, playWinBGM);
+  if (bWin) win->SetLocalPosition(lose->LocalPosition());
 }
 
-void WinLose::Init(bool won, int starCnt, const List<std::string>& turnText, const Handle<ScenePopupController>& gv) {
-  ShowBanner(won, playWinBGM);
+void WinLose::Init(bool bWin, int starCnt, const List<std::string>& turnText, const Handle<ScenePopupController>& gv) {
+  ShowBanner(bWin, playWinBGM);
   for (int index = 0; index < turns.Count(); ++index) turns[index]->SetText(turnText[index]);
   StartRoutine(ShowResultStar(starCnt, gv));
 }

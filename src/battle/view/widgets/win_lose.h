@@ -17,8 +17,8 @@ class WinLose : public Component {
   bool playWinBGM = true;
   Handle<Label> rankText;
 
-  void Init(bool won);
-  void Init(bool won, int starCnt, const List<std::string>& turnText, const Handle<ScenePopupController>& gv);
+  void Init(bool bWin);
+  void Init(bool bWin, int starCnt, const List<std::string>& turnText, const Handle<ScenePopupController>& gv);
   void Init(int rank);  // a victory with the place instead of its word
 
  private:
