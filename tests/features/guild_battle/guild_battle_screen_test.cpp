@@ -80,6 +80,20 @@ TEST_F(GuildBattleScreenTest, ATilesChangeRedrawsOnlyTheTilesUpToTwoStepsAway) {
   EXPECT_TRUE(GuildBattle::TilesNear(battle, 9).Empty());
 }
 
+// A ping's effect is found by its kind, whatever order the scene lists them in; a kind without one shows nothing.
+TEST_F(GuildBattleScreenTest, APingsEffectIsTheFirstOfItsKind) {
+  using Kind = GuidBattlePingItem::GBPingType;
+  const auto effect = [](Kind kind) {
+    const auto made = New<GuildBattle::PingEffect>();
+    made->PingType = kind;
+    return made;
+  };
+  const List<Ref<GuildBattle::PingEffect>> effects{effect(Kind::Help), effect(Kind::Warning), effect(Kind::Help)};
+  EXPECT_EQ(GuildBattle::FindPingEffect(effects, static_cast<int>(Kind::Warning)), effects[1]);
+  EXPECT_EQ(GuildBattle::FindPingEffect(effects, static_cast<int>(Kind::Help)), effects[0]);
+  EXPECT_FALSE(GuildBattle::FindPingEffect({effects[0]}, static_cast<int>(Kind::Warning)));
+}
+
 // The member list counts the battle's fighters of both guilds, guests left out, online ones first, and says who fights
 // or is down.
 TEST_F(GuildBattleScreenTest, TheMemberListShowsTheBattlesFightersOnlineFirst) {
