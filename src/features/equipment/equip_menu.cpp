@@ -14,6 +14,7 @@
 #include "platform/device/preferences.h"
 #include "platform/scene/tweener.h"
 #include "ui/framework/app_services.h"
+#include "ui/framework/motion/followers.h"
 #include "ui/framework/screen.h"
 #include "ui/framework/stacking_request.h"
 #include "ui/widgets/equipment/equip_item_viewer.h"
@@ -41,6 +42,19 @@ void UIListEquipItem_Inven::Apply(const Ref<EquipmentInfo>& item) {
   itemLv->SetText(Format("[{0}]{1}[-]", row->GetTierColorHTML(), FormatLocal("CODE_LV", item->Level)));
   btnObj->SetInteractable(true);
   GetNode()->SetName(Format("InvenEquip{0}", item->MasterID));
+  ShowAbilityTier();
+}
+
+// The tile's round mark is the follower's own: it shows what the follower is given, and only for a piece that has
+// additional abilities.
+void UIListEquipItem_Inven::ShowAbilityTier() {
+  for (const Handle<Sprite>& mark : abilityTierMark) mark->SetActive(false);
+  const AbilityTierLook look = AbilityTierLook::Of(*data);
+  const Handle<ColorFollower>& follower = AditionalAbilityEquipColorFollower;
+  follower->GetNode()->SetActive(look.any);
+  if (!look.any) return;
+  follower->follow->color = look.color;
+  look.ShowMarks(abilityTierMark, follower->FollowerColor());
 }
 
 void UIListEquipItem_Inven::ApplyUserInfo(const Ref<UserInfo>& player, bool inUse) {

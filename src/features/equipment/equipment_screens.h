@@ -6,6 +6,7 @@
 
 class AudioClip;
 class Button;
+class ColorFollower;
 class ComboBox;
 class EquipComparePopup;
 class EquipmentAdditionalAbilityViewer;
@@ -37,13 +38,16 @@ class UIListEquipItem_Inven : public UIListItem<Ref<EquipmentInfo>> {
  public:
   Handle<Label> itemLv;
   Handle<EquipItemViewer> viewer;
-  Handle<Node> isUsing;               // in the saved deck
-  Handle<Node> preUsing;              // put on in the edit, not saved yet
-  Handle<Node> unUsing;               // in the saved deck, taken off in the edit
-  Handle<Node> newNoti;               // [optional]
-  Handle<Node> composeAllTargetRoot;  // [optional]
+  Handle<Node> isUsing;   // in the saved deck
+  Handle<Node> preUsing;  // put on in the edit, not saved yet
+  Handle<Node> unUsing;   // in the saved deck, taken off in the edit
+  Handle<Node> newNoti;   // [optional]
   Handle<Button> btnObj;
-  Handle<EquipInven> inven;  // [optional]
+  List<Handle<Sprite>> abilityTierMark;
+  // Follows the colour of the best tier of the piece's additional abilities, onto the tile's mark of them.
+  Handle<ColorFollower> AditionalAbilityEquipColorFollower;
+  Handle<Node> composeAllTargetRoot;  // [optional]
+  Handle<EquipInven> inven;           // [optional]
   Ref<UserInfo> user;
 
   using UIListItem::Apply;
@@ -54,6 +58,9 @@ class UIListEquipItem_Inven : public UIListItem<Ref<EquipmentInfo>> {
   void BlockSelect();
   void UnBlockSelect();
   void UpdateComposeAllTarget(bool target);
+
+ private:
+  void ShowAbilityTier();
 };
 
 // The scrolling list of the player's equipment: bookmarked pieces first, the marks of what the edited deck wears.

@@ -18,6 +18,7 @@
 #include "platform/widgets/scroll_view.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/counters/value_controller.h"
+#include "ui/framework/motion/followers.h"
 #include "ui/framework/parts/combo_box.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/screen_fixture.h"
@@ -102,6 +103,65 @@ TEST_F(ScreenTest, OnlyAnAbilityOfTheHighestTierMarksItsSlot) {
   for (int i = 0; i < 3; ++i) marked.Add(popup->abilityList[i]->tierMark->IsActive());
   EXPECT_EQ(marked, (List<bool>{false, true, false}));
   for (const auto& slot : popup->abilityList) EXPECT_FALSE(slot->changeEff->IsActive());
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
+
+// A piece's additional abilities show in the colour of their best tier, on its row of the inventory as on the deck's
+// slot: a mark for each ability of the last tier, a single one below it, none without abilities, and white where the
+// tier's colour is not one. A row filled again with a plain piece shows no marks left from before.
+TEST_F(ScreenTest, TheBestAbilityTierColoursTheMarksOfTheRowAndOfTheSlot) {
+  MasterTable::Const()->EquipmentTierColors[2] = "not a colour";
+  struct Case {
+    std::string id;
+    int master;  // of its own type, so that the deck can wear them all
+    List<int> abilities;
+    List<std::string> shown;  // the round mark's colour, then each tier mark's
+  };
+  const std::string blue = "58A8F0", red = "FF6F7D", white = "FFFFFF";
+  const List<Case> cases = {
+      {"plain", 0, {}, {}},
+      {"tier one twice", 1, {3, 4}, {blue, blue}},
+      {"top tier thrice", 2, {12, 13, 14}, {red, red, red, red}},
+      {"top tier once beside tier one", 3, {4, 12}, {red, red}},
+      {"tier two, no colour", 4, {6}, {white, white}},
+  };
+  user->allEquipItems.Clear();
+  for (const Case& c : cases) {
+    Own(user, c.id, c.master);
+    user->allEquipItems.Last()->AdditionalAbility = c.abilities;
+  }
+  user->BattleSetting[0]->EquippedItems = cases.Select([](const Case& c) { return c.id; });
+  user->BattleSetting[0]->EquippedItems.AddRange(List<std::string>{"", ""});
+  const auto menu = Open<EquipMenu>("EquipMenu", [&](auto screen) { screen->Apply(user, 0); });
+  Settle();
+  const auto shown = [](const Handle<Sprite>& round, const List<Handle<Sprite>>& marks) {
+    List<Handle<Sprite>> all = {round};
+    all.AddRange(marks);
+    List<std::string> colors;
+    for (const Handle<Sprite>& each : all) {
+      if (each->IsActiveInScene()) colors.Add(each->color.ToHex());
+    }
+    return colors;
+  };
+  for (const Case& c : cases) {
+    const auto row = menu->inven->GetItemWithObjID(c.id);
+    ASSERT_TRUE(row) << c.id;
+    EXPECT_EQ(shown(row->AditionalAbilityEquipColorFollower->Get<Sprite>(), row->abilityTierMark), c.shown) << c.id;
+    EXPECT_FALSE(row->viewer->AdditionalEquip) << "the row's marks are its own";
+    const auto slot = menu->userViewer->equipppedItems[c.master];
+    EXPECT_EQ(slot->GetObjID(), c.id);
+    EXPECT_EQ(shown(slot->AdditionalEquip, slot->abilityTierMark), c.shown) << c.id;
+  }
+  Shot("equipment-ability-tiers");
+
+  const auto plain = New<EquipmentInfo>(*user->allEquipItems[2]);
+  plain->AdditionalAbility.Clear();
+  menu->inven->UpdateEquip(plain);
+  Settle();
+  const auto row = menu->inven->GetItemWithObjID(plain->objectId);
+  EXPECT_EQ(shown(row->AditionalAbilityEquipColorFollower->Get<Sprite>(), row->abilityTierMark), List<std::string>{});
+  menu->Close();
+  Settle();
   EXPECT_EQ(TakeErrors(), List<std::string>{});
 }
 

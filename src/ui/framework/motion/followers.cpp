@@ -18,6 +18,8 @@ void WidgetFollower::OnFirstFrame() {
   if (follow && !follower) follower = Get<Widget>();
 }
 
+Color WidgetFollower::FollowerColor() const { return Derive(follow->color); }
+
 void WidgetFollower::Follow() {
   if (!follow || !follower) return Destroy(this);
   follower->color = Derive(follow->color);

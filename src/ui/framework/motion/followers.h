@@ -14,6 +14,8 @@ class WidgetFollower : public Component {
   Handle<Widget> follow;
   Handle<Widget> follower;  // [optional]
 
+  Color FollowerColor() const;  // what the follower is given
+
  protected:
   WidgetFollower() = default;
   void OnFirstFrame() override;

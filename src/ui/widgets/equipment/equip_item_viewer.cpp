@@ -44,7 +44,7 @@ std::string_view VerdictColor(const EquipAbility& ability, int level, const Ref<
 void EquipItemViewer::Apply(const Ref<UserInfo>& user, const Ref<EquipmentInfo>& item) {
   data = item;
   UpdateNoti(user, false);
-  for (const Handle<Node>& mark : abilityTierMark) mark->SetActive(false);
+  for (const Handle<Sprite>& mark : abilityTierMark) mark->SetActive(false);
   if (!data) return ShowEmpty();
 
   masterEquip = data->GetMasterEquip();
@@ -72,18 +72,32 @@ void EquipItemViewer::ShowEmpty() {
   ShowIfBound(AdditionalEquip, false);
 }
 
-// Only abilities of the highest tier there is get a mark each.
-void EquipItemViewer::ShowAbilityMarks() {
-  const auto abilities = data->GetAdditionalAbility();
-  AdditionalEquip->SetActive(!abilities.Empty());
-  if (abilities.Empty()) return;
+AbilityTierLook AbilityTierLook::Of(const EquipmentInfo& item) {
+  const auto abilities = item.GetAdditionalAbility();
+  AbilityTierLook look;
+  if (abilities.Empty()) return look;
   int best = 0;
   for (const auto& ability : abilities) best = std::max(best, ability->Tier);
-  AdditionalEquip->color = ClientUtil::ParseColor("#" + MasterEquipment::GetTierColorHTML(best) + "FF");
+  look.any = true;
+  look.color = ClientUtil::ParseColor("#" + MasterEquipment::GetTierColorHTML(best) + "FF");
   const bool topTier = best == MasterTable::Const()->EquipmentTierColors.Count() - 1;
-  const int marks =
-      topTier ? abilities.Where([best](const auto& ability) { return ability->Tier == best; }).Count() : 1;
-  for (int i = 0; i < abilityTierMark.Count(); ++i) abilityTierMark[i]->SetActive(i < marks);
+  look.marks = topTier ? abilities.Count([best](const auto& ability) { return ability->Tier == best; }) : 1;
+  return look;
+}
+
+void AbilityTierLook::ShowMarks(const List<Handle<Sprite>>& tierMarks, Color markColor) const {
+  for (int i = 0; i < tierMarks.Count(); ++i) {
+    tierMarks[i]->SetActive(i < marks);
+    if (i < marks) tierMarks[i]->color = markColor;
+  }
+}
+
+void EquipItemViewer::ShowAbilityMarks() {
+  const AbilityTierLook look = AbilityTierLook::Of(*data);
+  AdditionalEquip->SetActive(look.any);
+  if (!look.any) return;
+  AdditionalEquip->color = look.color;
+  look.ShowMarks(abilityTierMark, look.color);
 }
 
 void EquipItemViewer::Apply(const Handle<EquipItemViewer>& other) {

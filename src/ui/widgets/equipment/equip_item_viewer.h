@@ -13,20 +13,32 @@ struct UserInfo;
 
 using EquipmentCallback = std::function<void(Ref<EquipmentInfo>)>;
 
+// How a piece tells its additional abilities: in the colour of the best tier among them, one mark for each ability of
+// that tier when it is the last tier there is, else a single mark.
+struct AbilityTierLook {
+  bool any = false;  // the piece has additional abilities
+  Color color;
+  int marks = 0;
+
+  static AbilityTierLook Of(const EquipmentInfo& item);
+  // Shows the first `marks` of them in `markColor`, hides the rest.
+  void ShowMarks(const List<Handle<Sprite>>& tierMarks, Color markColor) const;
+};
+
 // One piece of equipment, or an empty slot: the template "Equipment/Item".
 class EquipItemViewer : public Component {
  public:
   Handle<Sprite> tierBg;
   Handle<Picture> img;
   Handle<Label> level;
-  Handle<Node> selectGuideArrow;       // [optional]
-  Handle<Node> noti;                   // [optional] it can be upgraded
-  Handle<Node> typeIcon;               // [optional] of an empty slot
-  Handle<Node> preEquip;               // [optional] put on, but not saved
-  Handle<Sprite> AdditionalEquip;      // [optional] in the colour of its best additional ability
-  Handle<ParticleSystem> equipEff;     // [optional]
-  Handle<TooltipBtn> tooltip;          // [optional]
-  List<Handle<Node>> abilityTierMark;  // [optional]
+  Handle<Node> selectGuideArrow;         // [optional]
+  Handle<Node> noti;                     // [optional] it can be upgraded
+  Handle<Node> typeIcon;                 // [optional] of an empty slot
+  Handle<Node> preEquip;                 // [optional] put on, but not saved
+  Handle<Sprite> AdditionalEquip;        // [optional] in the colour of its best additional ability
+  Handle<ParticleSystem> equipEff;       // [optional]
+  Handle<TooltipBtn> tooltip;            // [optional]
+  List<Handle<Sprite>> abilityTierMark;  // [optional]
   bool showMaxLevel = false;
   std::string defaultFrameName = "equip_F";
   Color defaultFrameColor{1, 1, 1, 1};
