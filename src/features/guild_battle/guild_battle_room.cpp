@@ -133,8 +133,11 @@ void GuildBattle::OnConnected(const Ref<JoinedRoom>& joined) {
         if (change == RoomMapChange::Changed) PlayerStateChanged(player, key);
         if (change == RoomMapChange::Added) PlayerStateAdded(player, key);
       });
-  // The players the room already holds are heard as added, as the list's later news is.
+  // The players and kill logs the room already holds are heard as added, as its later news is: after a reconnect the
+  // bars then show what happened meanwhile.
   for (const auto& [key, player] : State()->players) PlayerStateAdded(player, key);
+  const List<Ref<KillLog>> kills = State()->killLogs;
+  for (int i = 0; i < kills.Count(); ++i) KillLogsOnOnAdd(kills[i], i);
   room->onLeave = BindWeak([this](int code) {
     if (code == 1000 || reconnectRoutine.IsRunning() || sceneClosed) return;
     reconnectRoutine = StartRoutine(Reconnect(), "Reconnect");
