@@ -8,7 +8,6 @@
 #include "ui/framework/parts/combo_box.h"
 #include "ui/framework/parts/content_blocker.h"
 #include "ui/framework/parts/grid_helpers.h"
-#include "ui/framework/parts/pull_to_refresh.h"
 #include "ui/framework/parts/screen_fit.h"
 #include "ui/framework/parts/slide_panel.h"
 #include "ui/framework/parts/swipe_checker.h"
@@ -212,12 +211,3 @@ TEST_F(PartTest, AFieldTakesTheSettingsOfItsDeclaredClass) {
 }
 
 }  // namespace
-
-// The tip of a pulled list: hidden within the list's give, and fully shown from 80 past the top or 110 past the bottom.
-TEST(PullToRefreshTip, BrightensAsTheListIsPulled) {
-  const struct {
-    float overrun;
-    float alpha;
-  } cases[] = {{0, 0}, {15, 0}, {-15, 0}, {45, 0.5f}, {80, 1}, {200, 1}, {-60, 0.5f}, {-110, 1}, {-300, 1}};
-  for (const auto& [overrun, alpha] : cases) EXPECT_FLOAT_EQ(PullToRefresh::TipAlpha(overrun), alpha) << overrun;
-}

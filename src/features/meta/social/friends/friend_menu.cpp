@@ -24,7 +24,6 @@
 #include "platform/widgets/sprite.h"
 #include "ui/framework/app_services.h"
 #include "ui/framework/parts/combo_box.h"
-#include "ui/framework/parts/pull_to_refresh.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
 #include "ui/widgets/membership_count_viewer.h"
@@ -36,6 +35,9 @@ using namespace ClientUtil;
 namespace {
 
 constexpr double kRefetchMinutes = 5;
+constexpr float kPullToHint = 15;        // a smaller pull is the list's own give
+constexpr float kPullPastTop = 70;       // held further down past the top for a second, the list fetches again
+constexpr float kPullPastBottom = -100;  // the same up past the bottom
 constexpr int kSuggestedRows = 5;
 
 double DaysAway(const UserBase& player) { return (Util::GetServerTime() - player.LastMailFetch).TotalDays(); }
@@ -292,30 +294,76 @@ void FriendMenu::Init(const Ref<UserInfo>& player, const Handle<ScenePopupContro
 }
 
 void FriendMenu::OnOpen() {
-  if ((DateTime::Now() - lastFetch).TotalMinutes() > kRefetchMinutes) Fetch();
+  if ((DateTime::Now() - lastFetch).TotalMinutes() <= kRefetchMinutes) return;
+  if (fetchRoutine.IsRunning()) fetchRoutine.Stop();
+  fetchRoutine = StartRoutine(Fetch(user));
 }
 
-void FriendMenu::Fetch() {
-  if (fetching || !user) return;
-  fetching = true;
-  const Ref<UserInfo> player = user;
-  // The list is the player's, so it is taken even when the page has gone meanwhile.
-  const Handle<FriendMenu> page = this;
-  player->CallCloudFunction("FetchMyFriends", {}, [page, player](const CloudResult& result) {
-    if (page) {
-      page->fetching = false;
-      if (page->pull) page->pull->Done();
-    }
-    const Value list = result.reply.GetOr("FriendList");
-    if (!result.Succeeded() || !list.IsList()) return;
-    player->FriendInfos.Clear();
-    for (const Value& record : list.AsList()) {
-      if (record.IsMap()) player->FriendInfos.Add(FriendManager::ReadPlayer(record));
-    }
-    if (page) page->Apply(player);
-    lastFetch = DateTime::Now();
-    AchievementManager::Instance().OnEvent("FriendCount", player->FriendInfos.Count());
-  });
+// The answer is taken whenever it comes, also after the routine that waited for it was stopped, and even when the
+// page has gone meanwhile: the list is the player's.
+Routine FriendMenu::Fetch(Ref<UserInfo> player) {
+  if (!player) co_return;
+  fetchDone = false;
+  if (!fetching) {
+    fetching = true;
+    const Handle<FriendMenu> page = this;
+    player->CallCloudFunction("FetchMyFriends", {}, [page, player](const CloudResult& result) {
+      const Value list = result.reply.GetOr("FriendList");
+      if (result.Succeeded() && list.IsList()) {
+        player->FriendInfos.Clear();
+        for (const Value& record : list.AsList()) {
+          if (record.IsMap()) player->FriendInfos.Add(FriendManager::ReadPlayer(record));
+        }
+        if (page) page->Apply(player);
+        lastFetch = DateTime::Now();
+        AchievementManager::Instance().OnEvent("FriendCount", player->FriendInfos.Count());
+      }
+      if (page) {
+        page->fetching = false;
+        page->fetchDone = true;
+      }
+    });
+  }
+  co_await Until([this] { return fetchDone; });
+}
+
+Routine FriendMenu::ReqFetch(Ref<UserInfo> player) {
+  loadingIndicator->SetActive(true);
+  co_await Seconds(1);
+  co_await Fetch(player);
+  // Let go as if the finger had lifted, the pulled list springs back within its ends.
+  socialScrollView->OnDragEnd();
+  loadingIndicator->SetActive(false);
+  loadingTip->GetNode()->SetActive(false);
+}
+
+void FriendMenu::OnDragFinished() {
+  if (fetchRoutine.IsRunning()) fetchRoutine.Stop();
+  fetchRoutine = {};
+  loadingIndicator->SetActive(false);
+  loadingTip->GetNode()->SetActive(false);
+}
+
+// The list being dragged past one of its ends shows the tip brighter the further it goes; held more than 70 down past
+// its top or 100 up past its bottom for a second, it fetches the friends again.
+void FriendMenu::OnFrame() {
+  if (!socialScrollView || !socialScrollView->IsDragging()) return OnDragFinished();
+  const float y = socialScrollView->Overscroll().y;
+  loadingTip->GetNode()->SetActive(y < -kPullToHint || y > kPullToHint);
+  const float s = y < -kPullToHint ? -1.0f : 1.0f;
+  const float m = 10 * s - y;
+  loadingTip->SetAlpha(Clamp(-m / (s < 0 ? -100.0f : 70.0f), 0.0f, 1.0f));
+  const float half = minArea ? minArea->Height() * s * 0.5f : 0;
+  loadingTip->GetNode()->SetLocalPosition({0, Clamp(m, -100.0f, 70.0f) + half, 0});
+  if (y >= kPullPastBottom && y <= kPullPastTop) {
+    if (fetchRoutine.IsRunning()) fetchRoutine.Stop();
+    fetchRoutine = {};
+    loadingIndicator->SetActive(false);
+    return;
+  }
+  if (fetchRoutine.IsRunning()) return;
+  loadingIndicator->SetLocalPosition({0, y < 0 ? -260.0f : 240.0f, 0});
+  fetchRoutine = StartRoutine(ReqFetch(user));
 }
 
 List<Ref<UserFriendRelation>> FriendMenu::GetSortedfriendInfos() {

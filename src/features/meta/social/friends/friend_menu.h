@@ -6,13 +6,14 @@
 class Button;
 class CardViewerSimple;
 class ComboBox;
-class PullToRefresh;
 class Label;
+class ScrollView;
 class MembershipCountViewer;
 class Sprite;
 class Table;
 class TextInput;
 class UserContextMenu;
+class Widget;
 class UserStarCountViewer;
 struct CardInfo;
 struct PvPSeasonInfo;
@@ -133,7 +134,10 @@ class FriendMenu : public SocialMenuPage {
   Handle<Node> topUI;
   Handle<Node> scroll;
   Handle<ComboBox> friendSortBox;
-  Handle<PullToRefresh> pull;  // [optional] the list pulled beyond its ends fetches again
+  Handle<ScrollView> socialScrollView;  // the list that fetches again when it is held pulled past one of its ends
+  Handle<Widget> loadingTip;            // shown, brighter the further the list is pulled past its end
+  Handle<Widget> minArea;               // half its height sets the tip apart from the list's middle
+  Handle<Node> loadingIndicator;        // while a pulled list fetches again
   Handle<UserContextMenu> context;
   Handle<UIListItemFriend> selected;  // [optional] the row that the context menu stands over
   int friendSortIndex = -1;           // read from the preference on the first sort
@@ -143,7 +147,10 @@ class FriendMenu : public SocialMenuPage {
   void Apply(const Ref<UserInfo>& player) override;
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
 
-  void Fetch();
+  Routine Fetch(Ref<UserInfo> player);
+  // The list held pulled past its end: the spinner, a second's pause, a fetch, and the list let go.
+  Routine ReqFetch(Ref<UserInfo> player);
+  void OnDragFinished();  // the list let go: a pull that has not yet fetched asks nothing
   void OnSearchFriend();
   void OnAddFriendSlot();
   void Delete(const Ref<UserBase>& friendInfo);
@@ -166,6 +173,7 @@ class FriendMenu : public SocialMenuPage {
 
  protected:
   void OnCreate() override;
+  void OnFrame() override;
 
  private:
   List<Ref<UserFriendRelation>> GetSortedfriendInfos();
@@ -173,7 +181,9 @@ class FriendMenu : public SocialMenuPage {
   void ShowFriendCount();
   int NextFriendSlotPrice() const;
   Handle<ScenePopupController> searchPopup;
-  bool fetching = false;
+  RoutineHandle fetchRoutine;  // the fetch of an opening or of a pull, while it waits
+  bool fetchDone = false;      // the fetch last asked for has been answered
+  bool fetching = false;       // a fetch is on its way, which a second one waits for instead of asking again
 };
 
 // Players found by their name, each with a friend request.

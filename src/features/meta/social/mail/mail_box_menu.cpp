@@ -22,10 +22,10 @@
 #include "data/player/user_base.h"
 #include "data/player/user_info.h"
 #include "data/player/user_mail.h"
+#include "platform/widgets/scroll_view.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/app_services.h"
 #include "ui/framework/display/switches.h"
-#include "ui/framework/parts/pull_to_refresh.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
@@ -40,6 +40,8 @@ namespace {
 constexpr Color kSpentGray{0.67f, 0.67f, 0.67f, 1};
 constexpr double kNoExpiryDays = -730000;  // a mail that never expires is that far in the past
 constexpr double kRefetchMinutes = 5;
+constexpr float kPullToHint = 15;    // a smaller pull is the list's own give
+constexpr float kPullToFetch = 100;  // held further past either end for a second, a list fetches again
 
 Handle<MailBoxMenu> PageAbove(const Component& row, const Handle<MailBoxMenu>& given) {
   return given ? given : row.GetInParents<MailBoxMenu>();
@@ -157,7 +159,7 @@ void UIListItemMail::ClaimMailReward() {
   const bool legendTicket = mail->Rewards.Any([](const Ref<GeneralReward>& reward) {
     return reward->RewardType == "GachaTicket" && reward->RewardValue == 69;
   });
-  if (legendTicket && OwnsEveryLegend(*page->user)) {
+  if (legendTicket && OwnsEveryLegend(*page->GetUser())) {
     return ShowYesNoPopupBox(GetLocalStr("mail_receive_HasAllLegendCards"), page,
                              [page, mail, row] { page->ClaimMailReward(mail, row); });
   }
@@ -230,12 +232,6 @@ void UIListItemFriendRequest::ShowProfile() { PageAbove(*this, mom)->ShowProfile
 
 // The page
 
-// The pull watches the friend requests' list while it is dragged, else the mails'.
-void MailBoxMenu::OnCreate() {
-  SocialMenuPage::OnCreate();
-  if (pull) pull->scrollViews = {friendScrollView, socialScrollView};
-}
-
 void MailBoxMenu::Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& menu) {
   SocialMenuPage::Init(player, menu);
   Apply(player);
@@ -249,24 +245,71 @@ void MailBoxMenu::Apply(const Ref<UserInfo>& player) {
 
 void MailBoxMenu::OnOpen() {
   if (!user) return;
-  if ((DateTime::Now() - lastFetch).TotalMinutes() > kRefetchMinutes) Fetch();
+  if ((DateTime::Now() - lastFetch).TotalMinutes() <= kRefetchMinutes) return;
+  if (fetchRoutine.IsRunning()) fetchRoutine.Stop();
+  fetchRoutine = StartRoutine(Fetch(user));
 }
 
-// A lesson that hands out its own mail holds the fetch back until it has.
-void MailBoxMenu::Fetch() {
-  if (AppServices::Get().TutorialHoldsMailFetch()) {
-    if (pull) pull->Done();
+// A lesson that hands out its own mail holds the fetch back until it has. The answer is taken whenever it comes,
+// also after the routine that waited for it was stopped.
+Routine MailBoxMenu::Fetch(Ref<UserInfo> player) {
+  if (AppServices::Get().TutorialHoldsMailFetch()) co_return;
+  fetchDone = false;
+  if (player->IsLocalUser() && !fetching) {
+    fetching = true;
+    player->FetchMails(BindWeak([this](const List<Ref<UserMail>>&) {
+      fetching = false;
+      UpdateMailList();
+      Send(MailUpdated);
+      lastFetch = DateTime::Now();
+      fetchDone = true;
+    }));
+  }
+  co_await Until([this] { return fetchDone; });
+}
+
+Routine MailBoxMenu::ReqFetch(Ref<UserInfo> player) {
+  loadingIndicator->SetActive(true);
+  co_await Seconds(1);
+  co_await Fetch(player);
+  // Let go as if the finger had lifted, the pulled list springs back within its ends.
+  for (const Handle<ScrollView>& view : {socialScrollView, friendScrollView}) {
+    if (view) view->OnDragEnd();
+  }
+  loadingIndicator->SetActive(false);
+  loadingTip->GetNode()->SetActive(false);
+}
+
+void MailBoxMenu::OnDragFinished() {
+  if (fetchRoutine.IsRunning()) fetchRoutine.Stop();
+  fetchRoutine = {};
+  loadingIndicator->SetActive(false);
+  loadingTip->GetNode()->SetActive(false);
+}
+
+// The list being dragged, pulled past one of its ends, shows the tip brighter the further it goes; held more than
+// 100 past it for a second, it fetches the mails again.
+void MailBoxMenu::OnFrame() {
+  const Handle<ScrollView> view =
+      friendScrollView && friendScrollView->IsDragging() ? friendScrollView : socialScrollView;
+  if (!view || !view->IsDragging()) return OnDragFinished();
+  const float m = view->Overscroll().y;
+  loadingTip->GetNode()->SetActive(m < -kPullToHint || m > kPullToHint);
+  const float s = m < -kPullToHint ? -1.0f : 1.0f;
+  const float t = 10 * s - m;
+  const float d = m < -kPullToHint ? -100.0f : 70.0f;
+  loadingTip->SetAlpha(Clamp(-t / d, 0.0f, 1.0f));
+  const float half = minArea ? minArea->Height() * s * 0.5f : 0;
+  loadingTip->GetNode()->SetLocalPosition({0, Clamp(t, -100.0f, 70.0f) + half, 0});
+  if (m < -kPullToFetch || m > kPullToFetch) {
+    if (fetchRoutine.IsRunning()) return;
+    loadingIndicator->SetLocalPosition({0, m < 0 ? -260.0f : 240.0f, 0});
+    fetchRoutine = StartRoutine(ReqFetch(user));
     return;
   }
-  if (fetching || !user->IsLocalUser()) return;
-  fetching = true;
-  user->FetchMails(BindWeak([this](const List<Ref<UserMail>>&) {
-    fetching = false;
-    if (pull) pull->Done();
-    UpdateMailList();
-    Send(MailUpdated);
-    lastFetch = DateTime::Now();
-  }));
+  if (fetchRoutine.IsRunning()) fetchRoutine.Stop();
+  fetchRoutine = {};
+  loadingIndicator->SetActive(false);
 }
 
 void MailBoxMenu::OnClickToggleTab(int idx) {
@@ -300,7 +343,6 @@ void MailBoxMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List
 // never answer.
 void MailBoxMenu::OnDisable() {
   fetching = false;
-  if (pull) pull->Done();
   if (!user || user->mails.Empty()) return;
   DateTime latest = user->mails[0]->createdAt;
   for (const Ref<UserMail>& mail : user->mails) latest = std::max(latest, mail->createdAt);

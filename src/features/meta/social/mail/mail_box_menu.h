@@ -5,7 +5,6 @@
 
 class CardViewerSimple;
 class MembershipCountViewer;
-class PullToRefresh;
 class ScrollView;
 class ToggleBtnBase;
 class UserProfilePopup;
@@ -16,6 +15,7 @@ class ItemBox;
 class Label;
 class Sprite;
 class Table;
+class Widget;
 struct UserBase;
 struct UserMail;
 
@@ -84,19 +84,20 @@ class UIListItemFriendRequest : public UIListItem<Ref<UserMail>> {
 // The mail box page of the social menu: mails and friend requests, newest first, under two tabs.
 class MailBoxMenu : public SocialMenuPage {
  public:
-  static inline DateTime lastFetch;  // of a fetch from this page that came back, on the device's clock
-
   Handle<UIList> mailList;
   Handle<UIList> friendMailList;
+  List<Handle<ToggleBtnBase>> toggleBtnList;  // each shows its own list; the first is the mails'
   Handle<Node> mailEmpty;
   Handle<Node> friendEmpty;
   Handle<Node> reqFriendNoti;
   Handle<Label> reqFriendNotiNum;
+  Handle<ScrollView> socialScrollView;  // the mails
+  Handle<ScrollView> friendScrollView;  // the friend requests
+  Handle<Widget> loadingTip;            // shown, brighter the further a list is pulled past its end
+  Handle<Widget> minArea;               // half its height sets the tip apart from the list's middle
   Handle<Button> deleteAllFriendRequestBtn;
-  List<Handle<ToggleBtnBase>> toggleBtnList;  // each shows its own list; the first is the mails'
-  Handle<PullToRefresh> pull;                 // [optional] a list pulled beyond its ends fetches again
-  Handle<ScrollView> socialScrollView;        // of the mails
-  Handle<ScrollView> friendScrollView;        // of the friend requests
+  static inline DateTime lastFetch;  // of a fetch from this page that came back, on the device's clock
+  Handle<Node> loadingIndicator;     // while a pulled list fetches again
   List<std::string> hideScenePopNames = {"Battle2", "ShopMenu"};  // screens opened from here that cover the page
 
   void Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& menu) override;
@@ -107,23 +108,29 @@ class MailBoxMenu : public SocialMenuPage {
   void OnClickToggleTab(int idx);  // the toggle whose Idx it is
   void UpdateMailList();
   void MailDeleted(const std::string& mailId);
-  void Fetch();
+  Routine Fetch(Ref<UserInfo> player);
+  // A list held pulled past its end: the spinner, a second's pause, a fetch, and the list let go.
+  Routine ReqFetch(Ref<UserInfo> player);
+  void OnDragFinished();  // either list let go: a pull that has not yet fetched asks nothing
   void ClaimMailReward(const Ref<UserMail>& mail, const Handle<UIListItemMail>& row);
   void OnDelete(const std::string& mailId, const Handle<UIListItemMail>& row);
   void OnAcpt(const std::string& mailId, const Handle<Button>& button);
   void OpenRewardSelectBoxPopup(const Ref<UserMail>& mail);
   void EnterBattle(const Ref<UserMail>& mail);
   void SendArenaStartPacket(const std::string& ticketId);
+  const Ref<UserInfo>& GetUser() const { return user; }
   void ShowProfile(const Ref<UserBase>& player);
   void DeleteAllFriendRequests();
 
  protected:
-  void OnCreate() override;
+  void OnFrame() override;
   void OnDisable() override;
 
  private:
   void _deleteAllFriendRequests();
-  bool fetching = false;
+  RoutineHandle fetchRoutine;  // the fetch of an opening or of a pull, while it waits
+  bool fetchDone = false;      // the fetch last asked for has come back
+  bool fetching = false;       // a fetch is on its way, which a second one waits for instead of asking again
   Handle<UserProfilePopup> curProfilePop;  // the sender's profile, while open
   std::shared_ptr<Map<std::string, Ref<struct UserProfileCache>>> userProfileInfos =
       std::make_shared<Map<std::string, Ref<struct UserProfileCache>>>();  // [no-reflect]
