@@ -1,4 +1,5 @@
 #include "server/calls/board_dice.h"
+#include "data/master/const_value.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_zudu_zorede.h"
 #include "data/player/event_records.h"
@@ -150,6 +151,13 @@ TEST_F(BoardDiceServiceTest, StaminaEarnsTokensUpToTheDaysLimitAndTheServerRolls
   ASSERT_EQ(guilds["TopRankUserInfos"].AsList().Count(), 1);
   EXPECT_EQ(guilds["TopRankUserInfos"][0]["Nickname"], "Lanterns");
   EXPECT_EQ(guilds["TopRankUserInfos"][0]["Score"].To<int>(), board->CycleCnt) << "the cycles of its one player";
+  // The top lists are as long as the tables' top-ranker count, the length the game's own merge reads too.
+  MasterTable::Const()->TrialTowerTopRankerCount = 0;
+  const Answer none = Call("GetZuduZoredeRankInfo");
+  EXPECT_TRUE(none.result["UserRankInfo"]["TopRankUserInfos"].AsList().Empty());
+  EXPECT_TRUE(none.result["GuildRankInfo"]["TopRankUserInfos"].AsList().Empty());
+  EXPECT_EQ(none.result["UserRankInfo"]["MyRank"].To<int>(), 1);
+  MasterTable::Const()->TrialTowerTopRankerCount = 100;
 
   // Past the board's real end nothing is rolled or claimed, and what was earned stays.
   RunAsFunction([](CloudCall& call) { call.user()->CurZuduZoredeEvent->Token += 2; });

@@ -1,6 +1,7 @@
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_model.h"
 #include "battle/model/user_action.h"
+#include "data/master/const_value.h"
 #include "data/master/master_card_combination.h"
 #include "data/player/mode_records.h"
 #include "server/calls/battle_road.h"
@@ -150,6 +151,10 @@ TEST_F(InvasionTest, TheBossScoresByItsReplayOnTheRankingAndPaysTheDaysReward) {
   EXPECT_EQ(ranking["MyRankInfo"]["OwnerID"], playerId);
   EXPECT_EQ(ranking["TotalScore"].To<int64_t>(), score);
   EXPECT_EQ(ranking["TopRankUserInfos"][0]["MasterID"].As<int>(), 0);
+  // The leaders are as many as the tables' top-ranker count, the length the game's own merge reads too.
+  MasterTable::Const()->TrialTowerTopRankerCount = 0;
+  EXPECT_TRUE(Call("GetInvasionRankInfo").result["TopRankUserInfos"].AsList().Empty());
+  MasterTable::Const()->TrialTowerTopRankerCount = 100;
 
   const Value second = FightBoss();
   EXPECT_FALSE(second.AsMap().Contains("Rewards")) << "the day's reward is paid once";

@@ -3,6 +3,7 @@
 #include "data/master/const_value.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_table.h"
+#include "data/master/master_trial_tower.h"
 #include "data/master/master_zudu_zorede.h"
 #include "data/player/event_records.h"
 #include "data/player/guild_info.h"
@@ -24,7 +25,6 @@ namespace {
 
 constexpr const char* kRankType = "CycleCnt";
 constexpr int kKeptRolls = 50;
-constexpr int kTopShown = 50;
 
 std::string BoardName(int boardID) { return Format("ZuduZorede:{0}", boardID); }
 
@@ -60,7 +60,7 @@ Dict KeepRank(CloudCall& call, const MasterZuduZorede& board, const ZuduZoredeEv
 Dict RankingReply(const Ranking& ranking, const std::string& playerId) {
   Dict reply;
   reply.Set("TopRankUserInfos",
-            ranking.Top(kTopShown).Select([](const RankEntry& entry) { return Value(Shown(entry)); }));
+            ranking.Top(TrialTowerTopCount()).Select([](const RankEntry& entry) { return Value(Shown(entry)); }));
   const std::optional<RankEntry> mine = ranking.Find(playerId);
   reply.Set("MyRank", mine ? mine->rank : kUnranked);
   reply.Set("TotalRecordCnt", ranking.Count());
@@ -96,7 +96,7 @@ Dict GuildRankingReply(const Ranking& players, const std::string& guildId) {
   for (int place = 0; place < guilds.Count(); ++place) guilds[place]->Rank = place + 1;
   const auto shown = [](const Ref<UserEventRankRecord>& guild) { return Value(Util::ObjectToDic(guild)); };
   Dict reply;
-  reply.Set("TopRankUserInfos", guilds.Take(kTopShown).Select(shown));
+  reply.Set("TopRankUserInfos", guilds.Take(TrialTowerTopCount()).Select(shown));
   const Ref<UserEventRankRecord> mine = guilds.Find([&](const auto& one) { return one->GuildUID == guildId; });
   reply.Set("MyRank", mine ? mine->Rank : kUnranked);
   reply.Set("TotalRecordCnt", guilds.Count());

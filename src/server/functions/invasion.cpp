@@ -5,6 +5,7 @@
 #include "data/master/master_card.h"
 #include "data/master/master_invasion.h"
 #include "data/master/master_outpost.h"
+#include "data/master/master_trial_tower.h"
 #include "data/master/outpost_rules.h"
 #include "data/master/rank_reward_data.h"
 #include "data/player/mode_records.h"
@@ -29,7 +30,6 @@ namespace {
 constexpr const char* kNormal = "InvasionNormalBattle";
 constexpr const char* kBoss = "InvasionBossBattle";
 constexpr int kBossOpensAfter = 3;  // cleared normal dungeons
-constexpr int kTopCount = 100;      // the leaders that the ranking shows
 constexpr int kTopLenders = 3;      // the leaders whose cards the boss battle may borrow
 
 Ref<MasterInvasion> OpenInvasion(CloudCall& call) {
@@ -241,7 +241,7 @@ CLOUD_FUNCTION(GetInvasionRankInfo) {
   const Ranking board(call, InvasionBoardName(invasion->ID));
   const std::optional<RankEntry> mine = board.Find(call.user()->objectId);
   call.reply.Set("TopRankUserInfos",
-                 board.Top(kTopCount).Select([](const RankEntry& entry) { return Value(Shown(entry)); }));
+                 board.Top(TrialTowerTopCount()).Select([](const RankEntry& entry) { return Value(Shown(entry)); }));
   call.reply.Set("TotalRecordCnt", board.Count());
   call.reply.Set("MyRank", mine ? mine->rank : std::numeric_limits<int>::max());
   call.reply.Set("TotalScore", mine ? mine->record.GetOr("Score", 0).To<int64_t>() : 0);
