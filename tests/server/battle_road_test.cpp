@@ -363,6 +363,7 @@ TEST_F(BattleRoadTest, ACrashReportStaysWithItsOwnBattleAndTheyAreFew) {
   EXPECT_NE(report("no such battle").status, 200);
   const std::string seed = Start(kWeakMonster).result["BattleSeed"]["objectId"].AsText();
   EXPECT_NE(report("another battle").status, 200);
+  EXPECT_EQ(report(seed, "at the card skill", "[{").status, 400) << "the caller's fault, not the server's";
   // A long battle's log and a deep trace are taken as the game sends them, the trace kept to its first 8000 bytes.
   std::string longLog = "[";
   for (int action = 0; action < 400; ++action) longLog += (action ? "," : "") + std::string(R"({"Action":"Attack"})");

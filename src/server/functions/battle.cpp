@@ -73,7 +73,12 @@ CLOUD_FUNCTION(BattleCrashed) {
   if (reports.Count() >= kMostCrashReports) return;
   // The game sends the whole trace and the battle's whole log.
   const std::string trace = call.params.Text("stackTrace", std::string::npos);
-  const Value actions = ParseJson(call.params.Text("UserActions", std::string::npos));
+  Value actions;
+  try {
+    actions = ParseJson(call.params.Text("UserActions", std::string::npos));
+  } catch (const Error&) {
+    Parameters::Refuse("UserActions", "a text of JSON");
+  }
   reports.Add(Dict{{"At", call.now.ToString("yyyy-MM-dd HH:mm:ss")},
                    {"StackTrace", trace.substr(0, kLongestStackTrace)},
                    {"Actions", actions.IsList() ? actions.AsList().Count() : 0}});
