@@ -173,6 +173,9 @@ struct CardInfo : CardInfoBase, ICardInfo {
   int GetBTStat(StatType type) const;
   // The team bonus: each stat's share of cards of the same job and element, up to the card's own base stat.
   void CalcTeamBonus(const Ref<UserInfo>& user);
+  // The same for a copy of one of `user`'s own cards that a record brought (a reply, a room's or a seed's copy of the
+  // player), so that it reads as the card menu shows the hero. A card of no such number is left as it came.
+  void CalcTeamBonusIfOwnedBy(const Ref<UserInfo>& user);
   bool CanBeTeamMate() const;
   int TeamMateShare(StatType type) const;
 

@@ -57,6 +57,8 @@ void RewardData::Apply(Dict& data, const Ref<UserInfo>& user) {
         for (const Value& record : value.AsList()) {
           const Ref<CardInfo> card = CardFrom(record);
           card->UpdateBasicInfo(0, false);
+          // The player's own hero, with the share its team mates give it, as the card menu and the battle show it.
+          card->CalcTeamBonusIfOwnedBy(user);
           expCards.Add(card);
           RadioStation::CardStatUpdated(card);
         }

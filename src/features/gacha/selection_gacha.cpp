@@ -130,9 +130,13 @@ List<Ref<GachaCardInfo>> SelectionGachaMenu::GetGachaCardList(const Ref<UserInfo
       card = MockCard(cardID, master);
       card->Plus = earlier;
     }
-    // Its stats from its own fields and its copies, as the kept card shows them: none of a deck's share.
+    // Its stats from its own fields and its copies. A kept hero's copy is figured under the hero's number, with the
+    // share that the hero's team mates give it, as the card menu shows the hero: the hero is no team mate of its copy.
     card->ResetStat();
+    if (owned) card->ID = owned->ID;
     card->UpdateBasicInfo(0, false);
+    if (owned) card->CalcTeamBonus(player);
+    card->ID = cardID;
     const auto one = New<GachaCardInfo>();
     one->ci = card;
     one->user = player;

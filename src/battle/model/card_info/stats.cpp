@@ -158,3 +158,8 @@ void CardInfo::CalcTeamBonus(const Ref<UserInfo>& user) {
     cardStat->teamBonus[Index(type)] = ToInt32(std::max(0.0, std::min(ownStat, ratio * teamStat)));
   }
 }
+
+void CardInfo::CalcTeamBonusIfOwnedBy(const Ref<UserInfo>& user) {
+  if (!user || ID < 0 || !user->allCards.Any([this](const Ref<CardInfo>& own) { return own->ID == ID; })) return;
+  CalcTeamBonus(user);
+}

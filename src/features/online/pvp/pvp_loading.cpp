@@ -10,6 +10,7 @@
 #include "data/master/illustration_info.h"
 #include "data/master/master_monster.h"
 #include "data/master/master_table.h"
+#include "data/master/rules_host.h"
 #include "data/player/battle_setting.h"
 #include "data/player/rank_records.h"
 #include "data/player/user_info.h"
@@ -127,6 +128,9 @@ void PvPUserViewer::Apply(const Ref<BattleSeed>& seed) {
   const Ref<UserInfo> player = seed->userInfo;
   if (const Ref<CardInfo>& card = player->RepresentCard) {
     card->UpdateBasicInfo(card->RepresentTRSlotIdx);
+    // The player's own hero reads as their card menu shows it; the opponent's as their seed says.
+    const Ref<UserInfo> me = RulesHost::Get().CurrentUser();
+    if (me && !me->objectId.empty() && player->objectId == me->objectId) card->CalcTeamBonusIfOwnedBy(me);
     cardViewer->Apply(card);
   }
   level->SetText(ToText(player->Level));

@@ -128,6 +128,11 @@ class PvPScene : public ScenePopupController, public UserActionHandler, public T
   void InitForObserver(const Ref<UserInfo>& player, CardInfo::StatReviseType reviseType,
                        const Ref<PvPRoomInfo>& roomInfo, bool callReqPvPStart);
 
+  // A side's representative card beside its board, shown outside the ranked match: the player's own hero reads as
+  // their card menu shows it, the opponent's as their seed says.
+  static void ShowLeaderCard(const Handle<CardViewerSimple>& viewer, const Ref<BattleSeed>& seed,
+                             const Ref<UserInfo>& player, bool ranked);
+
   bool IsConnected() const { return bool(room); }
   Ref<BattleRoomState> RoomState() const;
   // Dropped for a watcher and without a room.

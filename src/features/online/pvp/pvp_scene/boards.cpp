@@ -44,6 +44,19 @@ void StandRightOf(const Handle<Node>& mark, float right) {
 
 }  // namespace
 
+void PvPScene::ShowLeaderCard(const Handle<CardViewerSimple>& viewer, const Ref<BattleSeed>& seed,
+                              const Ref<UserInfo>& player, bool ranked) {
+  if (!viewer) return;
+  viewer->GetNode()->SetActive(!ranked);
+  if (const Ref<CardInfo>& card = seed->userInfo->RepresentCard) {
+    card->UpdateBasicInfo(card->RepresentTRSlotIdx);
+    if (player && !player->objectId.empty() && seed->userInfo->objectId == player->objectId) {
+      card->CalcTeamBonusIfOwnedBy(player);
+    }
+    viewer->Apply(card);
+  }
+}
+
 void PvPScene::CreateGameViews() {
   const Ref<BattleRoomState> state = RoomState();
   if (!state || !gameViews.Empty()) return;
@@ -77,16 +90,8 @@ void PvPScene::CreateGameViews() {
   const Ref<BattleSeed> first = pvpInfo->BattleSeeds[0];
   const Ref<BattleSeed> second = pvpInfo->BattleSeeds[1];
   const bool ranked = pvpInfo->GameMod == "PvP";
-  const auto showCard = [ranked](const Handle<CardViewerSimple>& viewer, const Ref<BattleSeed>& seed) {
-    if (!viewer) return;
-    viewer->GetNode()->SetActive(!ranked);
-    if (const Ref<CardInfo>& card = seed->userInfo->RepresentCard) {
-      card->UpdateBasicInfo(card->RepresentTRSlotIdx);
-      viewer->Apply(card);
-    }
-  };
-  showCard(repCard1, first);
-  showCard(repCard2, second);
+  ShowLeaderCard(repCard1, first, user, ranked);
+  ShowLeaderCard(repCard2, second, user, ranked);
   const auto showTier = [this, ranked](const Handle<PvPRankItem>& badge, const Ref<BattleSeed>& seed) {
     const Ref<PvPRankRecord> record =
         seed->userInfo->LastPvPSeasonRecord ? seed->userInfo->LastPvPSeasonRecord : New<PvPRankRecord>();

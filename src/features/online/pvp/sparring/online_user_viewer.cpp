@@ -3,6 +3,7 @@
 #include "battle/model/card_info.h"
 #include "core/json_binding.h"
 #include "core/rooms/room_states.h"
+#include "data/master/rules_host.h"
 #include "data/player/user_info.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
@@ -41,6 +42,9 @@ void OnlineUserViewer::SetUser(const Ref<UserInfo>& player) {
   levelBG->color = icon.empty() ? oriColor : Color{1, 1, 1, 1};
   if (const Ref<CardInfo>& card = player->RepresentCard) {
     card->UpdateBasicInfo(card->RepresentTRSlotIdx, false);
+    // The player's own hero reads as their card menu shows it; another player's as their record says.
+    const Ref<UserInfo> me = RulesHost::Get().CurrentUser();
+    if (me && !me->objectId.empty() && player->objectId == me->objectId) card->CalcTeamBonusIfOwnedBy(me);
     cardViewer->Apply(card);
   }
   grid->UpdateLayout();
