@@ -237,6 +237,8 @@ void SelectionGachaMenu::Confirmed(const List<Value>& added) {
     const List<Handle<UIListItemGachaCard>> rows = gachaGetView->Rows();
     for (int i = 0; i < cards.Count() && i < rows.Count(); ++i) {
       cards[i]->UpdateBasicInfo(0, false);
+      // Kept, the hero reads as its offer and the card menu show it, with its team mates' share.
+      cards[i]->CalcTeamBonusIfOwnedBy(user);
       rows[i]->cardViewer->Apply(cards[i]);
       rows[i]->cardViewer->PlayAnimation("win");
     }

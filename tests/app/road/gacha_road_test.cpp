@@ -8,6 +8,7 @@
 #include "battle/model/card_info.h"
 #include "battle/view/results/reward_popup.h"
 #include "core/local_text.h"
+#include "core/record_copy.h"
 #include "core/server_clock.h"
 #include "data/master/const_value.h"
 #include "data/master/gacha_shop_price.h"
@@ -310,12 +311,12 @@ void GachaRoad::RollsTheSelectionTwiceAndKeepsIt() {
   ASSERT_FALSE(Scenes::Find<CardMenu>());
   Shot("second-offer");
   ExpectTheOfferInSight();
-  // What each card of the offer shows, its copies counted and its stats, it shows once kept.
+  // What each card of the offer shows, its copies counted, it shows once kept, with the stats that the card menu
+  // gives the hero at that count: the share of its team mates too, some of whom the selection may just have brought.
   const auto shown = [] {
     return Reveal()->Rows().Select([](const Handle<UIListItemGachaCard>& row) {
       const Ref<CardInfo>& card = row->cardViewer->ci;
-      return Format("{0} +{1} {2}/{3}", card->MasterCardID, card->Plus, card->GetStat(StatType::Atk),
-                    card->GetStat(StatType::Hth));
+      return Format("{0} +{1}", card->MasterCardID, card->Plus);
     });
   };
   const List<std::string> offered = shown();
@@ -325,6 +326,19 @@ void GachaRoad::RollsTheSelectionTwiceAndKeepsIt() {
   driver->Wait(1);
   Shot("kept");
   EXPECT_EQ(shown(), offered);
+  for (const Handle<UIListItemGachaCard>& row : Reveal()->Rows()) {
+    const Ref<CardInfo>& card = row->cardViewer->ci;
+    const Ref<CardInfo> held = Player()->allCards.Find([&](const Ref<CardInfo>& own) { return own->ID == card->ID; });
+    ASSERT_TRUE(held) << card->MasterCardID;
+    const Ref<CardInfo> onTheMenu = Util::DeepCopy(held);
+    onTheMenu->Plus = card->Plus;
+    onTheMenu->ResetStat();
+    onTheMenu->UpdateBasicInfo(0, false);
+    onTheMenu->CalcTeamBonus(Player());
+    for (const StatType stat : {StatType::Atk, StatType::Hth}) {
+      EXPECT_EQ(card->GetStat(stat), onTheMenu->GetStat(stat)) << card->MasterCardID << " +" << card->Plus;
+    }
+  }
   for (const auto& [width, height] : {std::pair{768, 1024}, std::pair{540, 1260}, std::pair{540, 960}}) {
     Screen::SetSize(width, height);
     driver->Wait(0.1f);

@@ -5,6 +5,7 @@
 #include "battle/model/battle_snapshot.h"
 #include "battle/model/card_info.h"
 #include "core/json_binding.h"
+#include "core/record_copy.h"
 #include "core/rooms/room_states.h"
 #include "data/player/battle_setting.h"
 #include "data/player/event_records.h"
