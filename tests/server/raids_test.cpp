@@ -1,5 +1,6 @@
 
 
+#include "data/master/const_value.h"
 #include "server/calls/guild_store.h"
 
 #include "server/raid_fixture.h"
@@ -63,6 +64,10 @@ TEST_F(RaidTest, ASeasonsRecordCarriesTheLevelFoughtAndTheFightersGuild) {
   EXPECT_EQ(record["GuildUID"].AsText(), BootedUser()->GuildInfo->objectId);
   EXPECT_EQ(record["GuildMark"].To<int64_t>(), BootedUser()->GuildInfo->Mark);
   EXPECT_FALSE(record.Contains("RaidRecordID")) << "the battle stays the server's";
+  EXPECT_EQ(ranks.result["DamageTo2"]["TopRankUserInfos"].AsList().Count(), 1);
+  // The leaders are as many as the tables' top-ranker count, the length the game's own merge reads too.
+  MasterTable::Const()->TrialTowerTopRankerCount = 0;
+  EXPECT_TRUE(Call("GetRaidRankInfo", {{"Season", 0}}).result["DamageTo2"]["TopRankUserInfos"].AsList().Empty());
 }
 
 // A cut-off battle goes on from the server's record of it: only the open battle's own raid, and only while it runs.

@@ -4,6 +4,7 @@
 #include "data/master/const_value.h"
 #include "data/master/master_raid.h"
 #include "data/master/master_raid_pass.h"
+#include "data/master/master_trial_tower.h"
 #include "server/accounts/secrets.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/mode_battle.h"
@@ -22,8 +23,6 @@
 namespace {
 
 constexpr const char* kMode = "Raid";
-
-constexpr int kTopRanks = 100;  // records that a season's ranking shows
 
 const MasterTable& Tables() { return MasterTable::Instance(); }
 
@@ -53,7 +52,7 @@ Dict ShownRank(const RankEntry& entry) {
 
 Dict RankingReply(CloudCall& call, int season, int bossID) {
   const Ranking board(call, BoardName(season, bossID));
-  const List<RankEntry> top = board.Top(kTopRanks);
+  const List<RankEntry> top = board.Top(TrialTowerTopCount());
   double total = 0;
   for (const RankEntry& entry : top) total += entry.keys.keys[0];
   Dict reply{{"TopRankUserInfos", top.Select([](const RankEntry& entry) { return Value(ShownRank(entry)); })},
