@@ -1,9 +1,14 @@
+#include <cstdlib>
+#include <optional>
+#include <tuple>
+
 #include "core/server_clock.h"
 #include "data/player/player_fixture.h"
 #include "data/player/user_mail.h"
 #include "features/meta/social/friends/friend_menu.h"
 #include "features/meta/social/mail/mail_box_menu.h"
 #include "features/meta/social/social_menu.h"
+#include "platform/render/screen.h"
 #include "platform/scene/front_end.h"
 #include "platform/widgets/input.h"
 #include "platform/widgets/scroll_view.h"
@@ -173,6 +178,64 @@ TEST_F(PullToFetchTest, TheTipBrightensAsAListIsPulled) {
       LetGo();
       Settle();
     }
+    menu->Close();
+    Settle();
+  }
+}
+
+// On a screen of any height, the spinner of a list held pulled past an end stands as far from that end as it does on
+// a 540 x 960 screen: just past it, and not over the list's rows on a tall screen.
+TEST_F(PullToFetchTest, TheSpinnerKeepsItsPlaceAgainstThePulledEndOnEveryScreen) {
+  const struct {
+    int tab;
+    int mailTab;  // of the mail box: 0 the mails, 1 the friend requests
+    float overrun;
+    const char* shot;
+  } cases[] = {{kMailTab, 0, 120, "mails-past-top"},     {kMailTab, 0, -120, "mails-past-end"},
+               {kMailTab, 1, 120, "requests-past-top"},  {kMailTab, 1, -120, "requests-past-end"},
+               {kFriendsTab, 0, 80, "friends-past-top"}, {kFriendsTab, 0, -110, "friends-past-end"}};
+  const char* shots = std::getenv("VORENDAL_SHOTS");
+  for (const auto& [tab, mailTab, overrun, shot] : cases) {
+    const auto menu = OpenAt(tab);
+    const Handle<MailBoxMenu> mailBox = menu->GetPage<MailBoxMenu>();
+    const Handle<FriendMenu> friends = menu->GetPage<FriendMenu>();
+    if (tab == kMailTab) mailBox->OnClickToggleTab(mailTab);
+    Settle();
+    const Handle<ScrollView> view = tab == kFriendsTab ? friends->socialScrollView
+                                    : mailTab == 0     ? mailBox->socialScrollView
+                                                       : mailBox->friendScrollView;
+    const Handle<Node> spinner = tab == kFriendsTab ? friends->loadingIndicator : mailBox->loadingIndicator;
+    const std::string fetch = tab == kFriendsTab ? "FetchMyFriends" : "FetchUserMail";
+    std::optional<float> onDesignScreen;
+    // The last screen's notch takes 60 from its top.
+    for (const auto& [width, height, notch] :
+         {std::tuple{540, 960, 0}, std::tuple{768, 1024, 0}, std::tuple{540, 1260, 0}, std::tuple{540, 1260, 60}}) {
+      SCOPED_TRACE(Format("{0} at {1}x{2} under a notch of {3}", shot, width, height, notch));
+      Screen::SetSize(width, height);
+      Screen::SetSafeArea({0, 0, static_cast<float>(width), static_cast<float>(height - notch)});
+      engine->StepFrames(3);
+      Pull(view, overrun);
+      Hold(1.2f);
+      ASSERT_TRUE(spinner->IsActive());
+      // Both ends and the spinner's middle, in the units of the spinner's parent.
+      const Handle<Node> parent = spinner->Parent();
+      const Rect panel = view->LocalRect();
+      const float end = parent->ToLocal(view->GetNode()->ToWorld({0, overrun > 0 ? panel.Top() : panel.Bottom(), 0})).y;
+      const float middle = parent->ToLocal(spinner->Get<Widget>()->WorldCenter()).y;
+      const float pastEnd = overrun > 0 ? end - middle : middle - end;
+      if (!onDesignScreen) onDesignScreen = pastEnd;
+      EXPECT_NEAR(pastEnd, *onDesignScreen, 0.5f) << "from the pulled end";
+      EXPECT_GT(pastEnd, 0) << "within the list";
+      if (shots && notch == 0) driver->Shot(Format("{0}/{1}-{2}x{3}.png", shots, shot, width, height));
+      Answer(fetch, tab == kFriendsTab ? Dict{{"FriendList", List<Value>()}} : Dict{{"Mails", List<Value>()}});
+      if (tab == kMailTab) {
+        user->mails = mails;
+        mailBox->UpdateMailList();
+      }
+      LetGo();
+      Settle();
+    }
+    Screen::SetSize(540, 960);
     menu->Close();
     Settle();
   }

@@ -19,6 +19,7 @@
 #include "features/meta/social/profile/user_profile_popup.h"
 #include "features/online/friends/friend_manager.h"
 #include "platform/device/preferences.h"
+#include "platform/render/screen.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/scroll_view.h"
 #include "platform/widgets/sprite.h"
@@ -39,6 +40,14 @@ constexpr float kPullToHint = 15;        // a smaller pull is the list's own giv
 constexpr float kPullPastTop = 70;       // held further down past the top for a second, the list fetches again
 constexpr float kPullPastBottom = -100;  // the same up past the bottom
 constexpr int kSuggestedRows = 5;
+
+// The spinner's two places, from the list's middle, are those of a list as tall as ours on a 540 x 960 screen. A
+// screen of another height gives the list all of its difference, so the spinner moves by half of it to keep its place
+// just past the pulled end.
+float SpinnerPlace(float fromMiddle) {
+  const float extra = Screen::SafeArea().height / Screen::Scale() - Screen::kDesignHeight;
+  return fromMiddle + (fromMiddle < 0 ? -extra : extra) / 2;
+}
 
 double DaysAway(const UserBase& player) { return (Util::GetServerTime() - player.LastMailFetch).TotalDays(); }
 
@@ -362,7 +371,7 @@ void FriendMenu::OnFrame() {
     return;
   }
   if (fetchRoutine.IsRunning()) return;
-  loadingIndicator->SetLocalPosition({0, y < 0 ? -260.0f : 240.0f, 0});
+  loadingIndicator->SetLocalPosition({0, SpinnerPlace(y < 0 ? -260.0f : 240.0f), 0});
   fetchRoutine = StartRoutine(ReqFetch(user));
 }
 

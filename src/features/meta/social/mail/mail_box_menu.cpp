@@ -22,6 +22,7 @@
 #include "data/player/user_base.h"
 #include "data/player/user_info.h"
 #include "data/player/user_mail.h"
+#include "platform/render/screen.h"
 #include "platform/widgets/scroll_view.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/app_services.h"
@@ -42,6 +43,14 @@ constexpr double kNoExpiryDays = -730000;  // a mail that never expires is that 
 constexpr double kRefetchMinutes = 5;
 constexpr float kPullToHint = 15;    // a smaller pull is the list's own give
 constexpr float kPullToFetch = 100;  // held further past either end for a second, a list fetches again
+
+// The spinner's two places, from the list's middle, are those of a list as tall as ours on a 540 x 960 screen. A
+// screen of another height gives the list all of its difference, so the spinner moves by half of it to keep its place
+// just past the pulled end.
+float SpinnerPlace(float fromMiddle) {
+  const float extra = Screen::SafeArea().height / Screen::Scale() - Screen::kDesignHeight;
+  return fromMiddle + (fromMiddle < 0 ? -extra : extra) / 2;
+}
 
 Handle<MailBoxMenu> PageAbove(const Component& row, const Handle<MailBoxMenu>& given) {
   return given ? given : row.GetInParents<MailBoxMenu>();
@@ -303,7 +312,7 @@ void MailBoxMenu::OnFrame() {
   loadingTip->GetNode()->SetLocalPosition({0, Clamp(t, -100.0f, 70.0f) + half, 0});
   if (m < -kPullToFetch || m > kPullToFetch) {
     if (fetchRoutine.IsRunning()) return;
-    loadingIndicator->SetLocalPosition({0, m < 0 ? -260.0f : 240.0f, 0});
+    loadingIndicator->SetLocalPosition({0, SpinnerPlace(m < 0 ? -260.0f : 240.0f), 0});
     fetchRoutine = StartRoutine(ReqFetch(user));
     return;
   }
