@@ -107,9 +107,7 @@ Ref<GameMessage> GameMaster::ScreenMessage(MessageType type) const {
   }
   if (!unwatchedLeaf_) {
     // Made once, and outside the battle: it has no place in the log.
-    unwatchedLeaf_ = New<GameMessage>(MessageType::General);
-    unwatchedLeaf_->leaf_ = true;
-    unwatchedLeaf_->shown_ = false;
+    unwatchedLeaf_ = GameMessage::UnwatchedLeaf();
   }
   return unwatchedLeaf_;
 }

@@ -54,6 +54,21 @@ GameMessage::GameMessage(MessageType type, bool shown, int actionIndex)
   if (type == MessageType::TimeTravel) TimeTravels.fetch_add(1, std::memory_order_relaxed);
 }
 
+void GameMessage::operator delete(GameMessage* message, std::destroying_delete_t, size_t size) noexcept {
+  const bool apart = message->apart_;
+  message->~GameMessage();
+  if (apart) return ::operator delete(message, size);
+  TreeBlocks::Give(message, size);
+}
+
+Ref<GameMessage> GameMessage::UnwatchedLeaf() {
+  auto* leaf = ::new (::operator new(sizeof(GameMessage))) GameMessage(MessageType::General);
+  leaf->apart_ = true;
+  leaf->leaf_ = true;
+  leaf->shown_ = false;
+  return Ref<GameMessage>(leaf, leaf);
+}
+
 uint64_t GameMessage::TimeTravelsMade() { return TimeTravels.load(std::memory_order_relaxed); }
 
 GameMessage::GameMessage(MessageType type) : GameMessage(type, true, 0) {}

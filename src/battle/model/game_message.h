@@ -1,5 +1,7 @@
 #pragma once
 
+#include <new>
+
 #include "base/base.h"
 #include "battle/model/cc_clonable.h"
 #include "battle/model/message_type.h"
@@ -56,9 +58,14 @@ struct GameMessage : Object {
   explicit GameMessage(const GameMaster& master, MessageType type = MessageType::General);
   explicit GameMessage(const Ref<BattleSnapShot>& battleStatus, MessageType type = MessageType::General);
 
-  // An action makes and frees some hundred messages: each takes a block that its thread freed (`SmallBlocks`).
-  static void* operator new(size_t size) { return SmallBlocks::Take(size); }
-  static void operator delete(void* memory, size_t size) noexcept { SmallBlocks::Give(memory, size); }
+  // An action makes and frees some hundred messages together: they are cut side by side from a piece of their
+  // thread's (`TreeBlocks`).
+  static void* operator new(size_t size) { return TreeBlocks::Take(size); }
+  static void operator delete(GameMessage* message, std::destroying_delete_t, size_t size) noexcept;
+  // The leaf that an engine no screen watches hands out for every leaf: it shows nothing, so it takes no values, and
+  // it lasts as long as the engine. It is made apart from the steps' pieces, each of which it would keep from being
+  // given back.
+  static Ref<GameMessage> UnwatchedLeaf();
 
   // Building the tree. Both return the child. Under a leaf that only the screen reads nothing is added (ArgumentError).
   Ref<GameMessage> Add(const Ref<GameMessage>& child);  // an empty one is left out, and an unwatched leaf
@@ -188,6 +195,7 @@ struct GameMessage : Object {
 
   bool shown_ = true;
   bool leaf_ = false;
+  bool apart_ = false;  // its memory is the general allocator's
   uint16_t keptMask_ = 0;
   // Read only under its bit in keptMask_, so it is written only where a value is set: most messages keep none, and
   // the last line of the message then stays untouched.

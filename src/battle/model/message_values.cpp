@@ -56,12 +56,12 @@ MessageValues& MessageValues::operator=(MessageValues&& other) noexcept {
 
 MessageValues::Entry* MessageValues::TakeRoom(uint32_t room) {
   const size_t size = room * sizeof(Entry);
-  return static_cast<Entry*>(size <= SmallBlocks::kLargest ? SmallBlocks::Take(size) : ::operator new(size));
+  return static_cast<Entry*>(size <= TreeBlocks::kLargest ? TreeBlocks::Take(size) : ::operator new(size));
 }
 
 void MessageValues::GiveRoom(Entry* items, uint32_t room) noexcept {
   const size_t size = room * sizeof(Entry);
-  if (size <= SmallBlocks::kLargest) return SmallBlocks::Give(items, size);
+  if (size <= TreeBlocks::kLargest) return TreeBlocks::Give(items, size);
   ::operator delete(items, size);
 }
 
@@ -69,7 +69,7 @@ void MessageValues::Grow(uint32_t least) {
   // Nearly every list grows once, from none to its first room, as its first value is set: that step takes a block
   // and no more, and the moves of a larger growth stand apart, out of its way.
   if (room_ == 0 && least <= kUsualValues) {
-    items_ = static_cast<Entry*>(SmallBlocks::Take(kUsualValues * sizeof(Entry)));
+    items_ = static_cast<Entry*>(TreeBlocks::Take(kUsualValues * sizeof(Entry)));
     room_ = kUsualValues;
     return;
   }

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "base/small_blocks.h"
+#include "base/tree_blocks.h"
 #include "base/value.h"
 
 // The name of a value on a battle message. A name written in the code is hashed as the program is compiled, so that
@@ -68,9 +68,9 @@ class MessageKey {  // [no-reflect]
 };
 
 // The values that a message shows, in the order they were first set. Keys are compared by their hash and length
-// before their text, and a message's few values are searched in a line. The values lie side by side in one block:
-// the first room, for the few that most messages carry, is one of the small blocks that its thread freed last, and
-// taking it is a test and a call rather than a list's growth.
+// before their text, and a message's few values are searched in a line. The values lie side by side in one block,
+// cut beside its message's from its thread's piece (`TreeBlocks`): the first room, for the few that most messages
+// carry, is taken by a test and a call rather than a list's growth.
 class MessageValues {
  public:
   struct Entry {  // [no-reflect]
@@ -142,7 +142,7 @@ class MessageValues {
  private:
   // Most messages carry a few values: room for them at once spares growing the list one by one.
   static constexpr uint32_t kUsualValues = 8;
-  static_assert(kUsualValues * sizeof(Entry) <= SmallBlocks::kLargest);
+  static_assert(kUsualValues * sizeof(Entry) <= TreeBlocks::kLargest);
 
   // Room for at least `least` values, the ones held moved into it.
   void Grow(uint32_t least);

@@ -120,4 +120,30 @@ TEST(MessageValuesTest, ReadsAsAMapOfTextsAndBack) {
   EXPECT_TRUE(MessageValues::FromValue(Value()).Empty());
 }
 
+// Where the thread cuts its next two small blocks, each given back at once: the same place when nothing else of its
+// piece is out, since the piece is then cut again from its start.
+bool CutAgainWhereItWas() {
+  void* first = TreeBlocks::Take(16);
+  TreeBlocks::Give(first, 16);
+  void* second = TreeBlocks::Take(16);
+  TreeBlocks::Give(second, 16);
+  return first == second;
+}
+
+// A step's tree is given back whole, and the next one cut where it lay, even while an unwatched engine's own leaf
+// lasts: that one is made apart, where a message of a tree kept would hold its piece.
+TEST(MessageValuesTest, TheUnwatchedLeafHoldsNoPieceOfTheSteps) {
+  if (!TreeBlocks::kCuts) GTEST_SKIP() << "the sanitizer's allocator takes every block";
+  for (const bool apart : {true, false}) {
+    SCOPED_TRACE(apart ? "the unwatched leaf" : "a message of a tree");
+    const Ref<GameMessage> lasting = apart ? GameMessage::UnwatchedLeaf() : New<GameMessage>();
+    lasting->Card(3);
+    {
+      const auto step = New<GameMessage>(MessageType::General);
+      step->Add(New<GameMessage>(MessageType::Heal))->Set("Recover", 5)->Set("Order", List<int>{1, 2});
+    }
+    EXPECT_EQ(CutAgainWhereItWas(), apart);
+  }
+}
+
 }  // namespace
