@@ -46,7 +46,8 @@ struct ServiceOptions {  // [no-reflect]
   std::function<Dict(const std::string& playerId)> liveSeatOf;
   // A house player says a line in a channel of the world chat, seated there as a game would be.
   std::function<void(const std::string& playerId, const std::string& channel, const std::string& line)> houseChat;
-  // The same in the player's guild's room, with the pass that "GetPvPLobbyAddress" gave the player.
+  // The same in the player's guild's room, with the pass that "GetPvPLobbyAddress" gave the player; an empty line
+  // only seats the player there.
   std::function<void(const std::string& playerId, const std::string& guildId, const std::string& ticket,
                      const std::string& line)>
       houseGuildChat;

@@ -20,6 +20,7 @@
 #include "server/calls/wallet.h"
 #include "server/game_service.h"
 #include "server/players/bot_players.h"
+#include "server/rooms/room_tickets.h"
 #include "server/service_fixture.h"
 
 namespace {
@@ -289,4 +290,32 @@ TEST_F(ShippedContentTest, TheHouseGuildsFightersWearCardsThatNoPlayerCanOwn) {
     EXPECT_FALSE(card->Img.empty()) << id;
     EXPECT_FALSE(card->Gachable || card->Collectable || card->TRable) << id;
   }
+}
+
+// A bot says its guild line once a server day, and takes its seat in its guild's room at every start: the guild's
+// room shows the same members online after a start on the same day as before it.
+TEST_F(ShippedContentTest, ABotInAGuildTakesItsRoomSeatAtEveryStartAndSpeaksOnceADay) {
+  RoomTickets tickets;
+  options.roomTickets = &tickets;
+  options.roomAddress = "127.0.0.1:9";
+  List<std::string> seated;
+  List<std::string> lines;
+  options.houseGuildChat = [&](const std::string& player, const std::string& guild, const std::string&,
+                               const std::string& line) {
+    seated.Add(player + "@" + guild);
+    if (!line.empty()) lines.Add(line);
+  };
+  Restart();
+  BotPlayers first(*service, 3);
+  while (first.Step()) continue;
+  ASSERT_EQ(seated.Count(), 3) << "each bot is a member of the guild the first founded";
+  EXPECT_EQ(lines.Count(), 3);
+  const List<std::string> before = seated;
+
+  seated.Clear();
+  Restart();
+  BotPlayers again(*service, 3);
+  while (again.Step()) continue;
+  EXPECT_EQ(seated, before) << "the same members sit in the same guild's room";
+  EXPECT_EQ(lines.Count(), 3) << "the same day: no line said again";
 }

@@ -89,6 +89,8 @@ void BotPlayers::Donate() {
 }
 
 // A line of the settings' guild talk, through the guild's lobby and room with the pass the backend gives a member.
+// The line is said once a server day, but the seat is taken at every start: a server started again the same day
+// shows the same members online in the guild's room as before.
 void BotPlayers::SayInGuild() {
   stage_ = Stage::GuildAccept;
   const Value lines = service_.ReadSettings("bots.json").GetOr("GuildChatLines");
@@ -96,12 +98,12 @@ void BotPlayers::SayInGuild() {
       playerId_.empty()) {
     return;
   }
-  if (!FirstToday("GuildChatDay")) return;
+  const bool speaks = FirstToday("GuildChatDay");
   const Value pass = Call("GetPvPLobbyAddress");
   if (pass["ErrNo"] != "0") return;
   const List<Value>& said = lines.AsList();
   service_.options.houseGuildChat(playerId_, guild_.Get("objectId").ToString(), pass.Get("ticket").ToString(),
-                                  said[number_ % said.Count()].ToString());
+                                  speaks ? said[number_ % said.Count()].ToString() : "");
 }
 
 // A master or deputy takes in whoever has asked, while there is room; the server decides each.

@@ -14,10 +14,11 @@ class Seat : public std::enable_shared_from_this<Seat> {
   Seat(RoomServer& rooms, std::string playerId, std::string guildId, std::string ticket)
       : rooms_(rooms), playerId_(std::move(playerId)), guildId_(std::move(guildId)), ticket_(std::move(ticket)) {}
 
+  // An empty line only takes the seat.
   void Say(const std::string& line) {
     std::lock_guard hold(lock_);
-    if (seated_ && room_) return Send(room_, line);
-    waiting_.Add(line);
+    if (seated_ && room_) return line.empty() ? void() : Send(room_, line);
+    if (!line.empty()) waiting_.Add(line);
     if (lobby_ || room_) return;
     const auto self = shared_from_this();
     lobby_ = rooms_.OpenLocal([self](const std::string& frame) { self->HearLobby(frame); },
