@@ -63,11 +63,12 @@ class PvPScene : public ScenePopupController, public UserActionHandler, public T
   Handle<Label> nickname2;
   Handle<Label> turn1;
   Handle<Label> turn2;
-  Handle<CardViewerSimple> repCard1;  // [optional]
-  Handle<CardViewerSimple> repCard2;  // [optional]
-  Handle<PvPRankItem> pvpTier1;       // [optional]
-  Handle<PvPRankItem> pvpTier2;       // [optional]
-  Handle<PvPTurnPassUI> turnPass;
+  Handle<CardViewerSimple> repCard1;          // [optional]
+  Handle<CardViewerSimple> repCard2;          // [optional]
+  Handle<PvPRankItem> pvpTier1;               // [optional]
+  Handle<PvPRankItem> pvpTier2;               // [optional]
+  Handle<PvPTurnPassUI> turnPassTemplate;     // the turn banner, copied once at creation
+  Handle<PvPTurnPassUI> turnPass;             // [optional] that copy
   List<Handle<PvpMonListView>> monListViews;  // the monsters waiting to enter each side, 0 for the first
   Handle<Widget> monList;                     // [optional]
   Handle<Widget> sizeChecker;                 // its width is the distance between the two boards

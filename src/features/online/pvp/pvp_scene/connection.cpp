@@ -39,6 +39,11 @@ void PvPScene::OnCreate() {
   ScenePopupController::OnCreate();
   if (root) root->SetActive(false);
   pvp = New<PvPMaster>();
+  // The banner stands over both boards, in the match's own overlay beside its template.
+  if (turnPassTemplate) {
+    turnPass = Instantiate(turnPassTemplate, turnPassTemplate->GetNode()->Parent());
+    turnPass->GetNode()->SetActive(false);
+  }
 }
 
 // The game goes without closing the match (the system ends it): the connection ends, but the seat is the player's
