@@ -1,5 +1,6 @@
 #include "base/paths.h"
 #include "battle/engine/game_master.h"
+#include "battle/engine/three_card_pick.h"
 #include "battle/model/battle_model.h"
 #include "battle/model/card_info.h"
 #include "battle/model/user_action.h"
@@ -288,6 +289,40 @@ TEST_F(OutpostTest, ThePicksLessonChangesACardFreeAtItsOwnWinAlone) {
       'Rows': [{'Stage': [[0]]}, {'OutpostID': 0, 'Stage': [[0]]}]})");
   Restart();
   EXPECT_EQ(lessonClaim(1), "NO_MORE_ADS") << "the chapter's second dungeon";
+}
+
+// The lesson's change shows what a change is for: from a pick that makes a combination, the drawn card keeps it, where
+// most of the deck's other places would break it.
+TEST_F(OutpostTest, ThePicksLessonsChangeNeverLowersTheCombination) {
+  content.Write("master/OpenCondition.json", R"([{'GameMod': 'ThreeCardPickerMulligan', 'Enabled': true,
+      'ChapterNumber': 0, 'OpenTime': '2020-01-01T00:00:00Z', 'CloseTime': '2999-01-01T00:00:00Z'}])");
+  List<Dict> masteries;  // every combination pays 1.5 at the start
+  for (const MasteryType type : EnumValues<MasteryType>()) {
+    const bool combination = type <= MasteryType::Earth;
+    masteries.Add({{"Type", EnumName(type)}, {"Value", combination ? 1.5 : 1}});
+    if (combination) masteries.Add({{"Type", EnumName(type)}, {"Level", 10}, {"Value", 2}});
+  }
+  content.Write("master/MasterMastery.json", ToJson(masteries));
+  Restart();
+  const List<int> dealt{0, 3, 6};  // one element, of three kinds of job
+  for (int round = 0; round < 8; ++round) {
+    RunAsFunction([](CloudCall& call) {
+      List<int>& clears = *call.user()->ModClearRecord->GetRecord("Outpost");
+      while (clears.Count() <= kEasy) clears.Add(-1);
+      clears[kEasy] = -1;  // the first win again
+    });
+    ASSERT_EQ(Start(kEasy).status, 200);
+    RunAsFunction([&](CloudCall& call) { call.user()->PreDefinedThreeCards = dealt; });
+    const List<double> base = ThreeCardPickRules::LimitedBaseMultiplier(game->battleStatus->User->BaseMultiplier);
+    const float before = ThreeCardPickRules::MultiplierOfPlaces(base, dealt);
+    ASSERT_GT(before, 1) << "the fixture's pick makes a combination";
+    Play("Attack");
+    const Value reply = End(EndParams(true, {1}, true, true));
+    ASSERT_EQ(reply["ErrNo"], "0") << ToJson(reply);
+    EXPECT_GE(reply["CardExpMultiplier"].As<float>(), before) << "round " << round;
+    EXPECT_NE(reply["MulliganCard"][1]["ID"].As<int>(), game->battleStatus->User->cardinfos[dealt[1]]->CardInfoID)
+        << "it was changed";
+  }
 }
 
 TEST_F(OutpostTest, TheCardPiecesAWonBattleTookArePaidOnce) {

@@ -33,6 +33,34 @@ int DrawPlace(const List<int>& taken, int places) {
   return free[Secrets::RandomBelow(free.Count())];
 }
 
+// The lesson's change, which shows what a change is for, never lowers the combination: the new card of `slot` is drawn
+// among the places that keep the pick's multiplier at least where it was, or, where none does, among those that give
+// the best one left.
+int DrawLessonPlace(const List<int>& picks, int slot, int places, const List<double>& base) {
+  const auto multiplierWith = [&](int place) {
+    List<int> trial = picks;
+    trial[slot] = place;
+    return std::max(ThreeCardPickRules::MultiplierOfPlaces(base, trial), 1.0f);
+  };
+  const float before = std::max(ThreeCardPickRules::MultiplierOfPlaces(base, picks), 1.0f);
+  float best = 0;
+  List<int> keeping;
+  List<int> bestLeft;
+  for (int place = 0; place < places; ++place) {
+    if (picks.Contains(place)) continue;
+    const float with = multiplierWith(place);
+    if (with >= before) keeping.Add(place);
+    if (with > best) {
+      best = with;
+      bestLeft.Clear();
+    }
+    if (with == best) bestLeft.Add(place);
+  }
+  const List<int>& drawn = keeping.Empty() ? bestLeft : keeping;
+  if (drawn.Empty()) throw ArgumentError("no card is left to pick");
+  return drawn[Secrets::RandomBelow(drawn.Count())];
+}
+
 void Train(CardInfo& card, int exp) {
   const int total = std::min(card.exp() + exp, card.GetAccExp(card.maxLevel()) - 1);
   card.SetLevel(card.GetLevelFromExp(total));
@@ -47,7 +75,8 @@ List<int> DealThreeCards(int places) {
   return picks;
 }
 
-List<int> SwapThreeCards(CloudCall& call, List<int> picks, int places, int price, PickLesson lesson) {
+List<int> SwapThreeCards(CloudCall& call, List<int> picks, int places, int price, PickLesson lesson,
+                         const List<double>& base) {
   const List<int> rejected = call.params.Has("Rejected") ? call.params.Ints("Rejected") : List<int>();
   for (int index = 0; index < rejected.Count(); ++index) {
     if (!picks.HasIndex(rejected[index]) || rejected.IndexOf(rejected[index]) != index) {
@@ -69,7 +98,9 @@ List<int> SwapThreeCards(CloudCall& call, List<int> picks, int places, int price
     call.Require(used < MasterTable::Const()->DungeonResultMulliganAdCount, "NO_MORE_ADS");
     notes.Set(kAdSwapsNote, used + 1);
   }
-  for (const int slot : rejected) picks[slot] = DrawPlace(picks, places);
+  for (const int slot : rejected) {
+    picks[slot] = lesson == PickLesson::On ? DrawLessonPlace(picks, slot, places, base) : DrawPlace(picks, places);
+  }
   return picks;
 }
 
@@ -146,7 +177,8 @@ ThreeCardPick PickThreeCards(CloudCall& call, const BattleSnapShot& origin, int 
     picks = DealThreeCards(starting.Count());
   }
 
-  picks = SwapThreeCards(call, picks, starting.Count(), price, lesson);
+  const List<double> base = ThreeCardPickRules::LimitedBaseMultiplier(origin.User->BaseMultiplier);
+  picks = SwapThreeCards(call, picks, starting.Count(), price, lesson, base);
   user->PreDefinedThreeCards.Clear();
 
   ThreeCardPick pick;
@@ -154,7 +186,6 @@ ThreeCardPick PickThreeCards(CloudCall& call, const BattleSnapShot& origin, int 
   for (const int id : ids) {
     if (const Ref<CardInfo> card = user->GetCardInfo(id)) pick.cards.Add(card);
   }
-  const List<double> base = ThreeCardPickRules::LimitedBaseMultiplier(origin.User->BaseMultiplier);
   pick.multiplier = std::max(ThreeCardPickRules::MultiplierOfPlaces(base, picks), 1.0f);
   call.reply.Set("MulliganCard",
                  pick.cards.Select([](const Ref<CardInfo>& card) { return Value(PlayerRecords::FullForm(*card)); }));

@@ -62,8 +62,10 @@ enum class PickLesson { Off, On };
 // new card may be none of the three. Swaps cost `price` friend points, unless "FreeMulligan" asks for them free: a
 // member of two memberships has them so without an advert; after an advert ("ByAd") they are free in the pick's lesson,
 // and otherwise up to ConstValue.DungeonResultMulliganAdCount times a server day, which the server counts
-// ("NO_MORE_ADS" past it). The game's word never makes a swap free by itself.
-List<int> SwapThreeCards(CloudCall& call, List<int> picks, int places, int price, PickLesson lesson = PickLesson::Off);
+// ("NO_MORE_ADS" past it). The game's word never makes a swap free by itself. In the lesson a swap never lowers the
+// multiplier that the places make by the limited `base` multipliers, where another card can keep it.
+List<int> SwapThreeCards(CloudCall& call, List<int> picks, int places, int price, PickLesson lesson = PickLesson::Off,
+                         const List<double>& base = {});
 // The three cards that the win trains, dealt at the start and swapped as SwapThreeCards says.
 ThreeCardPick PickThreeCards(CloudCall& call, const BattleSnapShot& origin, int price,
                              PickLesson lesson = PickLesson::Off);
