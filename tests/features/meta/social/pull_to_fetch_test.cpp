@@ -37,6 +37,7 @@ class PullToFetchTest : public ScreenTest {
     mails = {mail, request};
     user->mails = mails;
   }
+  ~PullToFetchTest() override { user->mails.Clear(); }  // the request names the player who holds it
 
   Handle<SocialMenu> OpenAt(int tab) {
     return Open<SocialMenu>("SocialMenu", [&](Handle<SocialMenu> social) { social->Init(user, tab, hub); });

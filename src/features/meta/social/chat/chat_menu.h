@@ -25,14 +25,16 @@ class ChatMenu : public SlidePanelMenu {
   Handle<Label> guildTabNotiNum;
   Handle<Widget> chatBalloon;
   Handle<Label> chatBalloonText;
-  List<Ref<IPopup>> popups;  // [no-reflect]
+  List<Handle<IPopup>> popups;  // [no-reflect] the screens opened from the chats, which hold the drawer as theirs
   bool showGuildChat = false;
 
   void Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& screen) override;
   void OnOpen();
   void OnClose() override;
   void ShowButton(bool show) override;
-  bool ExistPopup() const { return !popups.Empty(); }
+  bool ExistPopup() const {
+    return popups.Any([](const Handle<IPopup>& popup) { return bool(popup); });
+  }
   void UpdateNoti();
   void UpdateUserInfo(const Ref<UserInfo>& player);
   void ShowGuildChat();
