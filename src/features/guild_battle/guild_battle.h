@@ -252,6 +252,8 @@ class GuildBattle : public ScenePopupController {
   void SetNotiData();
   Routine StartBattle();  // the tile battle the room deals the player
   Routine StartPvP();     // the duel
+  // The room has named a battle for the player other than the one under way, or the player has left the map.
+  bool NewBattleDataOrGone() const;
   Ref<TileBattleSeed> ShowTileBattleLoading(const std::string& battleData);
   void OnTileBattleEnd(bool win, bool quit);
   void ShowResult(const Value& record);

@@ -41,12 +41,14 @@ Ref<TileBattleSeed> GuildBattle::ShowTileBattleLoading(const std::string& battle
   return seed;
 }
 
+bool GuildBattle::NewBattleDataOrGone() const {
+  const Ref<GuildPlayerState> me = Me();
+  return !me || (!me->battleData.empty() && me->battleData != battleData);
+}
+
 // The room names the player on the tile first and deals the battle's seed after: the start waits for the seed.
 Routine GuildBattle::StartBattle() {
-  co_await Until([this] {
-    const Ref<GuildPlayerState> me = Me();
-    return !me || (!me->battleData.empty() && me->battleData != battleData);
-  });
+  co_await Until([this] { return NewBattleDataOrGone(); });
   const Ref<GuildPlayerState> me = Me();
   if (!me) co_return;
   battleData = me->battleData;

@@ -153,10 +153,7 @@ void GuildBattle::TileInfoFollows(const Ref<Tile>& value) {
 }
 
 Routine GuildBattle::StartPvP() {
-  co_await Until([this] {
-    const Ref<GuildPlayerState> me = Me();
-    return !me || (!me->battleData.empty() && me->battleData != battleData);
-  });
+  co_await Until([this] { return NewBattleDataOrGone(); });
   const Ref<GuildPlayerState> me = Me();
   if (!me) co_return;
   battleData = me->battleData;
