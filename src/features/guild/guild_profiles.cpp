@@ -3,6 +3,7 @@
 #include "data/player/guild_info.h"
 #include "data/player/user_base.h"
 #include "data/player/user_info.h"
+#include "platform/scene/clock.h"
 #include "ui/framework/screen.h"
 
 namespace GuildProfiles {
@@ -24,14 +25,18 @@ void Show(const Ref<UserInfo>& player, const std::string& playerId, bool loadedO
     if (shown) shown();
     return;
   }
+  // A fresh cached profile is at hand too: the menu goes as its pop-up is asked for, not once it has loaded.
+  const Ref<UserProfileCache>* held = cache->Find(playerId);
+  const bool atHand = held && !(*held)->IsExpired(FrameClock::RealNow());
   // A refusal is told with the server's message as it comes, not looked up among the texts.
   UserProfilePopup::Show(
       player, playerId, cache, listener, std::move(send),
-      [member, shown](const Handle<UserProfilePopup>& popup) {
+      [member, shown, atHand](const Handle<UserProfilePopup>& popup) {
         if (member) member->Owner = popup->info;  // the guild record holds it from now on
-        if (shown) shown();
+        if (shown && !atHand) shown();
       },
       false, true);
+  if (shown && atHand) shown();
 }
 
 }  // namespace GuildProfiles

@@ -89,7 +89,9 @@ TEST_F(GuildChatTab, UntilTheDaysCheckInTheButtonStandsWhereTheInputWouldBe) {
                    ->BoundsIn({})
                    .Overlaps(Widget::On(*chat->attendanceBtn->GetNode())->BoundsIn({})))
       << "the send button stands clear of the check-in";
-  EXPECT_FALSE(chat->doubleMembershipMark->IsActive()) << "one membership or none: no crown";
+  EXPECT_FALSE(chat->doubleMembershipMark->IsActive()) << "one membership or none: no mark";
+  EXPECT_TRUE(chat->membershipIcon->GetNode()->IsActiveInScene()) << "the bonus's crown stands by the button for all";
+  EXPECT_EQ(chat->membershipIcon->SpriteName(), "button_icon_13");
   Shot("guild-chat-attend");
 
   // Two memberships: the crown of two on the button.
@@ -170,7 +172,7 @@ TEST_F(GuildChatTab, LinesThatComeWhileTheMenuIsOpenWaitForItAndTheBalloonTellsT
 }
 
 // A former member's profile is asked of the server: a refusal is told as it comes and leaves the menu, the profile
-// closes it, and within five minutes it opens again from what came.
+// closes it, and within five minutes it opens again from what came, the menu closing as it is asked for.
 TEST_F(GuildChatTab, AFormerMembersProfileIsFetchedOnceAndARefusalIsToldAsItComes) {
   user->GuildInfo->Logs = {Said("gone", "hello", 100)};
   const Handle<GuildChat> chat = OpenTab();
@@ -194,6 +196,8 @@ TEST_F(GuildChatTab, AFormerMembersProfileIsFetchedOnceAndARefusalIsToldAsItCome
   Settle();
   chat->OnChatItemClick(row);
   chat->ShowProfile();
+  EXPECT_FALSE(chat->context->GetNode()->IsActive()) << "a kept profile closes the menu as its pop-up is asked for";
+  EXPECT_FALSE(chat->selectedItem);
   Settle();
   EXPECT_TRUE(Top<UserProfilePopup>()) << "from the kept profile";
   EXPECT_EQ(offline->calls.FindIndex([](const auto& call) { return call.function == "GetUserProfileInfo"; }), -1);
