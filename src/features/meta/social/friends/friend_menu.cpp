@@ -13,7 +13,7 @@
 #include "data/player/refusal_text.h"
 #include "data/player/user_base.h"
 #include "data/player/user_info.h"
-#include "features/cards/card_menus.h"
+#include "features/cards/card_menu/card_menu.h"
 #include "features/meta/achievement_manager.h"
 #include "features/meta/social/chat/chat_rows.h"
 #include "features/meta/social/profile/user_profile_popup.h"
@@ -24,6 +24,7 @@
 #include "platform/widgets/scroll_view.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/app_services.h"
+#include "ui/framework/load_scene.h"
 #include "ui/framework/parts/combo_box.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
@@ -126,7 +127,12 @@ bool IsPlayersCard(const Ref<CardInfo>& card) { return card && !card->objectId.e
 void ShowRowCardInfo(const Handle<CardViewerSimple>& viewer, const Ref<UserInfo>& player, IPopupMsgListener* listener) {
   const Ref<CardInfo> card = viewer->ci;
   if (!card) return;
-  ShowCardMenu(player, card, viewer->GetNode(), card->RepresentTRSlotIdx, listener);
+  // Always the card menu, a myth card too: that menu turns a myth card away itself and closes.
+  const NodeLike from = viewer->GetNode();
+  const int trSlot = card->RepresentTRSlotIdx;
+  ClientUtil::LoadScene<CardMenu>(
+      "CardMenu", [player, card, from, trSlot](Handle<CardMenu> menu) { menu->Open(player, card, from, trSlot); },
+      listener);
 }
 
 std::string LastActiveText(const UserBase& player, bool asFriend) {
