@@ -2,7 +2,6 @@
 #include "battle/model/card_info.h"
 #include "core/math_util.h"
 #include "core/server_clock.h"
-#include "core/services/cdn.h"
 #include "core/services/textures.h"
 #include "core/text_util.h"
 #include "core/time_text.h"
@@ -100,7 +99,6 @@ void GachaDetailMenu::Init(const Ref<UserInfo>& player, const Ref<GachaShopPrice
   ShowIfBound(cardRoot, shop != nullptr);
   ShowIfBound(equipRoot, !shop && !runes);
   ShowIfBound(runeRoot, runes);
-  if (banner && !info->Img.empty()) ClientUtil::LoadTexture(ClientUtil::ReplaceCDN(info->Img), banner);
 
   ShowEventToken();
   const char* prefix = shop ? "CARD_GACHA_" : "RUNE_GACHA_";

@@ -37,7 +37,6 @@ class GachaDetailMenu : public ScenePopupController {
   Handle<Node> addToGachaEventTag;           // [optional]
   Handle<Label> addToGachaEventDesc;         // [optional]
   Handle<Picture> addToGachaEventCharacter;  // [optional] the added hero's picture on the tag
-  Handle<Picture> banner;                    // [optional]
   Handle<Label> freeBtnName;
   Handle<Label> singleBtnName;
   Handle<Label> multiBtnName;

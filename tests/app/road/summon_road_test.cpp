@@ -1,4 +1,8 @@
 #include "app/road/summon_road.h"
+#include "app/hub/home/main_card_table.h"
+#include "app/hub/home/table_props.h"
+#include "app/hub/home/table_summon_effects.h"
+#include "app/road/top_screen_whole.h"
 #include "base/json.h"
 #include "base/not_yet.h"
 #include "battle/model/card_info.h"
@@ -7,6 +11,7 @@
 #include "core/server_clock.h"
 #include "data/master/const_value.h"
 #include "data/master/gacha_shop_price.h"
+#include "data/master/master_card.h"
 #include "data/master/master_rune.h"
 #include "data/master/master_table.h"
 #include "data/master/record_helpers.h"
@@ -21,14 +26,18 @@
 #include "features/shop/premium_benefit.h"
 #include "features/shop/shop_menu.h"
 #include "platform/render/camera.h"
+#include "platform/render/renderers.h"
 #include "platform/render/screen.h"
+#include "platform/render/texture.h"
 #include "platform/scene/scene.h"
+#include "platform/scene/seen_places.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/input.h"
 #include "platform/widgets/label.h"
 #include "server/store/database.h"
 #include "testing.h"
 #include "ui/widgets/cards/menu_card_viewer.h"
+#include "ui/widgets/decks/deck_pictures.h"
 
 namespace {
 
@@ -475,4 +484,72 @@ TEST_F(SummonRoad, TheFeaturedSummonsHeroesSayWhetherThePlayerHoldsOneOfThem) {
   }
   says(heroes[1], false);
   Shot("featured-not-held");
+}
+
+// The featured summon's page leaves the hub's card table open, where the table turns over the summon's featured heroes
+// one after another, and a touch on it shows the next. At every size the hub's frame lies on none of the page's words
+// and buttons, its mail and settings buttons and its side tabs stay free to press, and the table's masteries and the
+// deck's name, which are the home's, stay under the page's foot.
+TEST_F(SummonRoad, TheFeaturedSummonsPageShowsItsHeroesOnTheTable) {
+  FirstStart();
+  OpenSummons();
+  Tap("pickupSummon/button");
+  driver->WaitUntil([] { return bool(Detail()); }, "the featured summon's page");
+  const List<int> heroes = MasterTable::Instance().CardGachaShop[kFeaturedShop]->PickupCardIDs;
+  ASSERT_EQ(heroes.Count(), 2);
+  // The hero whose picture stands on the table, in full, with the point of the screen where it stands.
+  const auto shown = [&]() -> std::optional<std::pair<int, Vec2>> {
+    const Handle<Widget> root = MainCardTable::Instance->gachaHelper->readyCharRoot;
+    for (const Handle<Node>& card : root->GetNode()->Children()) {
+      const Handle<Widget> face = card->Get<Widget>();
+      const Handle<Picture> picture = card->GetInChildren<Picture>();
+      if (!card->IsActiveInScene() || !face || face->GetAlpha() < 1 || !picture || !picture->GetTexture()) continue;
+      for (const int id : heroes) {
+        const std::string image = "CharImg/" + FindByID(MasterTable::Instance().MasterCard, id)->Img;
+        if (picture->GetTexture()->Name() != Texture::Load(image)->Name()) continue;
+        const Handle<Node> at = picture->GetNode();
+        return std::pair{id, Camera::ForLayer(at->Layer())->WorldToScreen(at->WorldPosition()).XY()};
+      }
+    }
+    return std::nullopt;
+  };
+  driver->WaitUntil([&] { return shown().has_value(); }, "a featured hero on the table");
+  const int first = shown()->first;
+  TapAt(shown()->second);
+  driver->Wait(0.3f);
+  ASSERT_TRUE(shown());
+  EXPECT_NE(shown()->first, first) << "a touch on the table shows the other featured hero";
+  FrontEnd& frontEnd = game->GetFrontEnd();
+  const Handle<Node> page = Detail()->GetNode();
+  for (const auto& [width, height] : {std::pair{768, 1024}, std::pair{540, 1260}, std::pair{540, 960}}) {
+    Screen::SetSize(width, height);
+    driver->Wait(0.2f);
+    const std::string where = Format("the featured summon at {0}x{1}", width, height);
+    Shot(Format("featured-{0}x{1}", width, height));
+    ExpectTheTopScreenWholeOver(frontEnd, where);
+    const Rect bar = SeenPlace(frontEnd, page->FindDeep("backBar"));
+    const float foot = std::max(SeenPlace(frontEnd, page->FindDeep("foot")).Top(),
+                                SeenPlace(frontEnd, page->FindDeep("pageBody")).Top());
+    ASSERT_TRUE(shown()) << where;
+    const Vec2 hero = shown()->second;
+    EXPECT_TRUE(hero.y < bar.Bottom() && hero.y > foot) << where << ": the hero out of the table's open middle";
+    // What the hub keeps under the bar and at the left edge stays free to press.
+    for (const char* hub : {"settings", "mail", "diaryTab/menuTouch", "passTab/menuTouch"}) {
+      EXPECT_TRUE(driver->IsFree(hub)) << where << ": the hub's " << hub;
+    }
+    // The top edge of each of the home's things on the table, seen.
+    const Handle<MainCardTable> table = MainCardTable::Instance;
+    const auto topOf = [](const Handle<Node>& at, float localTop) {
+      return Camera::ForLayer(at->Layer())->WorldToScreen(at->ToWorld(Vec3{0, localTop, 0})).y;
+    };
+    List<std::pair<Handle<Node>, float>> home{
+        {table->deckName->GetNode(), topOf(table->deckName->GetNode(), table->deckName->Size().y / 2)}};
+    for (const Handle<UIListItemCardTableMastery>& token : table->mastery->masterys) {
+      home.Add(
+          {token->background->GetNode(), topOf(token->background->GetNode(), token->background->LocalRect().Top())});
+    }
+    for (const auto& [at, top] : home) {
+      if (at->IsActiveInScene()) EXPECT_LT(top, foot) << where << ": the table's " << at->Path() << " above the foot";
+    }
+  }
 }

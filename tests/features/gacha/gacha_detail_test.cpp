@@ -126,6 +126,28 @@ TEST_F(SummonPage, TheItemListButtonShowsWhatKindOfThingsTheSummonGives) {
   }
 }
 
+// A hero summon's page leaves the table open, and a touch there shows the next of the heroes the table turns over, at
+// most one every third of a second; an item summon's page covers the table with its own picture and asks for none.
+TEST_F(SummonPage, ATouchOnTheTableShowsTheNextHeroAtMostThreeTimesASecond) {
+  const auto asked = [&] {
+    return hub->heard.Count([](const std::string& line) { return line.starts_with("ShowNextGachaReadyCard"); });
+  };
+  const Handle<GachaDetailMenu> page = Page(MasterTable::Instance().CardGachaShop[3], nullptr);
+  ASSERT_TRUE(driver->IsFree("readyCard"));
+  driver->Tap("readyCard");
+  driver->Tap("readyCard");
+  EXPECT_EQ(asked(), 1);
+  engine->StepFor(0.4f);
+  driver->Tap("readyCard");
+  EXPECT_EQ(asked(), 2);
+  page->Close();
+  Settle();
+  const auto first = [](const auto& rows) { return rows.Find([](const auto& row) { return row != nullptr; }); };
+  const Handle<GachaDetailMenu> items = Page(first(MasterTable::Instance().EquipGacha), nullptr);
+  EXPECT_FALSE(driver->IsVisible("readyCard"));
+  EXPECT_FALSE(items->cardRoot->IsActive());
+}
+
 // The list of the heroes a featured or a myth summon gives is the card menu, which only dims what stands under it: the
 // page hides under it as under a book, so that its buttons and counters do not stand between the menu's, and comes
 // back when the menu closes.
