@@ -226,7 +226,7 @@ TEST_F(DeckEditorTest, TheCardPutOutOfTheDeckKeepsTheTeamBonusTheListShowed) {
   ASSERT_TRUE(editor);
   const Ref<CardInfo> old = user->GetCardInfo((*editor->editCardList)[0]);
   ASSERT_TRUE(old);
-  const Ref<CardInfo> mate = GiveNew(9002, old->MasterCardID);
+  const Ref<CardInfo> mate = GiveNew(9002, kDameCinder);
   editor->OnCardClick(0, MainCardTable::Instance->GetNode());
   Settle();
   const auto menu = Top<CardMenu>();
@@ -272,4 +272,28 @@ TEST_F(DeckEditorTest, AQuickTapOnACardOfTheLineUpOpensItsPlace) {
   Input::InjectPointer(at, false);
   Settle();
   EXPECT_TRUE(Top<CardMenu>()) << "the place of " << card->GetNode()->Name();
+}
+
+// Taking back a hero put in a place leaves the place's own hero in use: the list closes onto it, not onto the hero
+// that was taken back out of the deck.
+TEST_F(DeckEditorTest, ARollbackClosesTheListOntoThePlacesOwnHero) {
+  const auto editor = OpenEditor();
+  ASSERT_TRUE(editor);
+  const int placed = (*editor->editCardList)[0];
+  const Ref<CardInfo> cinder = GiveNew(9002, kDameCinder);
+  editor->OnCardClick(0, MainCardTable::Instance->GetNode());
+  Settle();
+  const auto menu = Top<CardMenu>();
+  ASSERT_TRUE(menu);
+  const auto row = menu->cardPopList->GetAllItems<UIListItemCardMenuItem>().Find(
+      [&](const auto& each) { return each->GetData() == cinder; });
+  ASSERT_TRUE(row);
+  menu->SetCenter(row->cardViewer);
+  Settle();
+  menu->SetStartingMember();
+  ASSERT_EQ(menu->usingItem, row);
+  menu->RollbackStartingMember();
+  ASSERT_EQ((*editor->editCardList)[0], placed);
+  ASSERT_TRUE(menu->usingItem);
+  EXPECT_EQ(menu->usingItem->GetData()->ID, placed);
 }

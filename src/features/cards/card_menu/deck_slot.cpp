@@ -260,7 +260,7 @@ void CardMenu::RollbackStartingMember() {
       row->GetData()->CalcTeamBonus(user);
       row->cardViewer->Apply(row->GetData(), GetTrSkillIdx(row->GetData()->ID), *cardList);
     }
-    if (row->GetData()->ID == storedID) usingItem = row;
+    if (row->GetData()->ID == storedID) usingItem = row;  // in use again: the list closes onto it
   }
   if (father) Send(EPopupMsg::CardListUpdated, {*cardList, -1});
   if (const Ref<CardInfo> selected = SelectedCard()) {

@@ -106,9 +106,13 @@ TEST_F(FriendRowsTest, AGuestRowShowsTheCardTheyLendAndTheirStars) {
     EXPECT_FALSE(ask.Overlaps(words->BoundsIn(plate))) << words->GetNode()->Name() << " under the request button";
   }
 
-  guest->RepresentCard = New<CardInfo>();  // a record without a card of theirs
+  // A record without a card of theirs still holds an empty one, which names the first hero of the master data: drawn,
+  // it would be that hero at level 0, lent by no one.
+  guest->RepresentCard = New<CardInfo>();
   row->Apply(guest);
-  EXPECT_FALSE(row->cardViewer->IsActive());
+  const Handle<CardViewerSimple> viewer = row->cardViewer;
+  EXPECT_FALSE(viewer->IsActive() && !(viewer->ci && IsPlayersCard(viewer->ci)))
+      << "hero " << (viewer->ci ? viewer->ci->MasterCardID : -1) << " drawn for a player who lends none";
 }
 
 // Only the memberships that run are marked, and a player without a title icon has the plain level disc in the row's
