@@ -121,11 +121,11 @@ void LiveHubRooms::SendToLobby(const std::string& message) {
   if (LobbyConnection::lobbyRoom) LobbyConnection::lobbyRoom->Send(message);
 }
 
-void LiveHubRooms::JoinLobby(const std::string& roomName, int battleSettingIndex, const Dict& options) {
+void LiveHubRooms::JoinLobby(const std::string& roomName, float requestKey, int battleSettingIndex, const Dict& param) {
   const Handle<MainMenu> hub = Hub();
   if (!hub || !hub->user) return;
   lobbyRoomName = roomName;
-  lobbyOptions_ = options;
+  lobbyOptions_ = param;
   battleSettingIndex_ = battleSettingIndex;
   hub->WaitBoxOn();
   const Weak<LiveHubRooms> self = this;

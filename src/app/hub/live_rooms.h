@@ -19,7 +19,7 @@ class LiveHubRooms : public Object, public HubRooms {
   // The lobby
   bool IsLobbyJoined() override;
   void SendToLobby(const std::string& message) override;
-  void JoinLobby(const std::string& roomName, int battleSettingIndex, const Dict& options) override;
+  void JoinLobby(const std::string& roomName, float requestKey, int battleSettingIndex, const Dict& param) override;
   void LeaveLobbyRoom(const Ref<IPopupMsgListener>& listener) override;
 
   // The chat

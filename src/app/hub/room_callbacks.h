@@ -16,9 +16,10 @@ class HubRooms {
 
   virtual bool IsLobbyJoined() = 0;
   virtual void SendToLobby(const std::string& message) = 0;
-  // Starts the search for an opponent in the lobby of that name, with the deck of that index; `options` holds the
-  // player's "objectId".
-  virtual void JoinLobby(const std::string& roomName, int battleSettingIndex, const Dict& options) = 0;
+  // Starts the search for an opponent in the lobby of that name, with the deck of that index; `param` holds the
+  // player's "objectId". The request's key comes with every request to join and is never read.
+  virtual void JoinLobby(const std::string& lobbyRoomName, float requestKey, int battleSettingIndex,
+                         const Dict& param) = 0;
   // Ends the search, and tells `listener` that it ended for both kinds of match.
   virtual void LeaveLobbyRoom(const Ref<IPopupMsgListener>& listener) = 0;
   virtual bool IsChatRoomJoined() = 0;

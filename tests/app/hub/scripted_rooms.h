@@ -16,7 +16,7 @@ class ScriptedRooms : public HubRooms {
 
   bool IsLobbyJoined() override { return lobbyJoined; }
   void SendToLobby(const std::string& message) override { asked.Add("lobby " + message); }
-  void JoinLobby(const std::string& room, int deck, const Dict&) override {
+  void JoinLobby(const std::string& room, float, int deck, const Dict&) override {
     asked.Add(Format("join {0} {1}", room, deck));
   }
   void LeaveLobbyRoom(const Ref<IPopupMsgListener>&) override { asked.Add("leave lobby"); }

@@ -283,12 +283,11 @@ bool HubMessages::OnDuels() {
       if (!hub.resumeBattle->IsOpen() && !user->LastBattleSeed.empty()) hub.resumeBattle->Open(user, &hub);
       break;
     case ReqJoinLobby: {
-      // The request key is a number that nobody reads any more; a message without one is malformed all the same.
-      param[1].As<float>();
       const std::string room = param[0].ToString();
+      const float requestKey = param[1].As<float>();
       const int deck = param[2].As<int>();
       const Dict options = param[3].IsNone() ? Dict{} : param[3].AsMap();
-      if (HubRooms* rooms = HubRooms::Get()) rooms->JoinLobby(room, deck, options);
+      if (HubRooms* rooms = HubRooms::Get()) rooms->JoinLobby(room, requestKey, deck, options);
       break;
     }
     case ReqLeaveLobby: LeaveLobby(); break;
