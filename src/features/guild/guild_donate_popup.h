@@ -22,6 +22,7 @@ class UIListItemGuildDonate : public UIListItem<Ref<GuildDonate>> {
   Handle<Button> goldBtn;
   Handle<Button> cashBtn;
   Handle<DonateGuildPointPopup> donatePopup;  // every message of the row goes through its screen
+  Handle<Label> pointPlus;                    // the scene's own label by the gains; no code writes it
   Ref<UserInfo> user;
 
   void Apply(const Ref<GuildDonate>& option) override;
