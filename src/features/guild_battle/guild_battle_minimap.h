@@ -45,6 +45,8 @@ class GuildBattleMinimap : public Component, public PointerListener {
   Handle<Widget> focusFrame;
   Handle<Widget> minimapBackground;
   Handle<Node> minimapObject;                        // [optional] the whole minimap: its own node unless set
+  Handle<Node> chatBoxObject;                        // the screen's chat box, set in the scene; no code uses it
+  Handle<Sprite> chatBackground;                     // the chat box's background, the same
   List<Ref<GuildBattle::PingEffect>> PingEffects;    // one for each kind of ping
   Handle<GuildBattle> guildBattle;                   // [optional] set by Init
   Handle<GuildBattleMinimapTile> topTile;            // [optional] the cell that stands highest
