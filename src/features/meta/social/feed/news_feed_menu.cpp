@@ -12,6 +12,7 @@
 #include "platform/widgets/controls.h"
 #include "platform/widgets/scroll_view.h"
 #include "ui/framework/display/switches.h"
+#include "ui/framework/parts/pull_to_fetch.h"
 #include "ui/framework/screen.h"
 
 using enum EPopupMsg;
@@ -276,14 +277,7 @@ void NewsFeedMenu::OnFrame() {
   if (!newsDragged && !staminaDragged) return StopPull();
   const Handle<ScrollView> view = newsDragged ? socialScrollView : reqStaminaView;
   const float o = view->Overscroll().y;
-  if (loadingTip) {
-    loadingTip->SetActive(o > kPullToHint || o < -kPullToHint);
-    const float t = o < -kPullToHint ? -1.0f : 1.0f;
-    const float u = 10 * t - o;
-    loadingTip->SetAlpha(Clamp01(-u / (t > 0 ? 70.0f : -100.0f)));
-    const float half = minArea ? minArea->Height() / 2 : 0;
-    loadingTip->GetNode()->SetLocalPosition({0, Clamp(u, -100.0f, 70.0f) + t * half, 0});
-  }
+  if (loadingTip) PullToFetch::ShowTip(*loadingTip, o, minArea.Get());
   // A pull loads once while it is held: a refresh that ended, or failed, waits for the finger to let go.
   if (o < -kPullToLoad || o > kPullToLoad) {
     if (pullHeld) return;

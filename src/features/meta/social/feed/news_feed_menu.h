@@ -21,7 +21,6 @@ class NewsFeedMenu : public SocialMenuPage {
  public:
   static constexpr int fetchCount = 20;
   static constexpr float kPullToLoad = 100;
-  static constexpr float kPullToHint = 15;
   static inline std::optional<List<Ref<SocialPostWrapper>>> news;         // none until the first answer
   static inline std::optional<List<Ref<SocialPostWrapper>>> staminaReqs;  // none until the first answer
   static inline DateTime lastFetch;                                       // of the last answer, on the device's clock

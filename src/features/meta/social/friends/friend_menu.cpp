@@ -19,13 +19,13 @@
 #include "features/meta/social/profile/user_profile_popup.h"
 #include "features/online/friends/friend_manager.h"
 #include "platform/device/preferences.h"
-#include "platform/render/screen.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/scroll_view.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/app_services.h"
 #include "ui/framework/load_scene.h"
 #include "ui/framework/parts/combo_box.h"
+#include "ui/framework/parts/pull_to_fetch.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
 #include "ui/widgets/membership_count_viewer.h"
@@ -37,18 +37,9 @@ using namespace ClientUtil;
 namespace {
 
 constexpr double kRefetchMinutes = 5;
-constexpr float kPullToHint = 15;        // a smaller pull is the list's own give
 constexpr float kPullPastTop = 70;       // held further down past the top for a second, the list fetches again
 constexpr float kPullPastBottom = -100;  // the same up past the bottom
 constexpr int kSuggestedRows = 5;
-
-// The spinner's two places, from the list's middle, are those of a list as tall as ours on a 540 x 960 screen. A
-// screen of another height gives the list all of its difference, so the spinner moves by half of it to keep its place
-// just past the pulled end.
-float SpinnerPlace(float fromMiddle) {
-  const float extra = Screen::SafeArea().height / Screen::Scale() - Screen::kDesignHeight;
-  return fromMiddle + (fromMiddle < 0 ? -extra : extra) / 2;
-}
 
 double DaysAway(const UserBase& player) { return (Util::GetServerTime() - player.LastMailFetch).TotalDays(); }
 
@@ -348,36 +339,20 @@ Routine FriendMenu::ReqFetch(Ref<UserInfo> player) {
   co_await Fetch(player);
   // Let go as if the finger had lifted, the pulled list springs back within its ends.
   socialScrollView->OnDragEnd();
-  loadingIndicator->SetActive(false);
-  loadingTip->GetNode()->SetActive(false);
+  PullToFetch::Hide(*loadingIndicator, *loadingTip);
 }
 
-void FriendMenu::OnDragFinished() {
-  if (fetchRoutine.IsRunning()) fetchRoutine.Stop();
-  fetchRoutine = {};
-  loadingIndicator->SetActive(false);
-  loadingTip->GetNode()->SetActive(false);
-}
+void FriendMenu::OnDragFinished() { PullToFetch::Drop(fetchRoutine, *loadingIndicator, loadingTip.Get()); }
 
 // The list being dragged past one of its ends shows the tip brighter the further it goes; held more than 70 down past
 // its top or 100 up past its bottom for a second, it fetches the friends again.
 void FriendMenu::OnFrame() {
   if (!socialScrollView || !socialScrollView->IsDragging()) return OnDragFinished();
   const float y = socialScrollView->Overscroll().y;
-  loadingTip->GetNode()->SetActive(y < -kPullToHint || y > kPullToHint);
-  const float s = y < -kPullToHint ? -1.0f : 1.0f;
-  const float m = 10 * s - y;
-  loadingTip->SetAlpha(Clamp(-m / (s < 0 ? -100.0f : 70.0f), 0.0f, 1.0f));
-  const float half = minArea ? minArea->Height() * s * 0.5f : 0;
-  loadingTip->GetNode()->SetLocalPosition({0, Clamp(m, -100.0f, 70.0f) + half, 0});
-  if (y >= kPullPastBottom && y <= kPullPastTop) {
-    if (fetchRoutine.IsRunning()) fetchRoutine.Stop();
-    fetchRoutine = {};
-    loadingIndicator->SetActive(false);
-    return;
-  }
+  PullToFetch::ShowTip(*loadingTip, y, minArea.Get());
+  if (y >= kPullPastBottom && y <= kPullPastTop) return PullToFetch::Drop(fetchRoutine, *loadingIndicator);
   if (fetchRoutine.IsRunning()) return;
-  loadingIndicator->SetLocalPosition({0, SpinnerPlace(y < 0 ? -260.0f : 240.0f), 0});
+  loadingIndicator->SetLocalPosition({0, PullToFetch::SpinnerPlace(y < 0 ? -260.0f : 240.0f), 0});
   fetchRoutine = StartRoutine(ReqFetch(user));
 }
 

@@ -22,11 +22,11 @@
 #include "data/player/user_base.h"
 #include "data/player/user_info.h"
 #include "data/player/user_mail.h"
-#include "platform/render/screen.h"
 #include "platform/widgets/scroll_view.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/app_services.h"
 #include "ui/framework/display/switches.h"
+#include "ui/framework/parts/pull_to_fetch.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
@@ -41,16 +41,7 @@ namespace {
 constexpr Color kSpentGray{0.67f, 0.67f, 0.67f, 1};
 constexpr double kNoExpiryDays = -730000;  // a mail that never expires is that far in the past
 constexpr double kRefetchMinutes = 5;
-constexpr float kPullToHint = 15;    // a smaller pull is the list's own give
 constexpr float kPullToFetch = 100;  // held further past either end for a second, a list fetches again
-
-// The spinner's two places, from the list's middle, are those of a list as tall as ours on a 540 x 960 screen. A
-// screen of another height gives the list all of its difference, so the spinner moves by half of it to keep its place
-// just past the pulled end.
-float SpinnerPlace(float fromMiddle) {
-  const float extra = Screen::SafeArea().height / Screen::Scale() - Screen::kDesignHeight;
-  return fromMiddle + (fromMiddle < 0 ? -extra : extra) / 2;
-}
 
 Handle<MailBoxMenu> PageAbove(const Component& row, const Handle<MailBoxMenu>& given) {
   return given ? given : row.GetInParents<MailBoxMenu>();
@@ -285,16 +276,10 @@ Routine MailBoxMenu::ReqFetch(Ref<UserInfo> player) {
   for (const Handle<ScrollView>& view : {socialScrollView, friendScrollView}) {
     if (view) view->OnDragEnd();
   }
-  loadingIndicator->SetActive(false);
-  loadingTip->GetNode()->SetActive(false);
+  PullToFetch::Hide(*loadingIndicator, *loadingTip);
 }
 
-void MailBoxMenu::OnDragFinished() {
-  if (fetchRoutine.IsRunning()) fetchRoutine.Stop();
-  fetchRoutine = {};
-  loadingIndicator->SetActive(false);
-  loadingTip->GetNode()->SetActive(false);
-}
+void MailBoxMenu::OnDragFinished() { PullToFetch::Drop(fetchRoutine, *loadingIndicator, loadingTip.Get()); }
 
 // The list being dragged, pulled past one of its ends, shows the tip brighter the further it goes; held more than
 // 100 past it for a second, it fetches the mails again.
@@ -303,22 +288,11 @@ void MailBoxMenu::OnFrame() {
       friendScrollView && friendScrollView->IsDragging() ? friendScrollView : socialScrollView;
   if (!view || !view->IsDragging()) return OnDragFinished();
   const float m = view->Overscroll().y;
-  loadingTip->GetNode()->SetActive(m < -kPullToHint || m > kPullToHint);
-  const float s = m < -kPullToHint ? -1.0f : 1.0f;
-  const float t = 10 * s - m;
-  const float d = m < -kPullToHint ? -100.0f : 70.0f;
-  loadingTip->SetAlpha(Clamp(-t / d, 0.0f, 1.0f));
-  const float half = minArea ? minArea->Height() * s * 0.5f : 0;
-  loadingTip->GetNode()->SetLocalPosition({0, Clamp(t, -100.0f, 70.0f) + half, 0});
-  if (m < -kPullToFetch || m > kPullToFetch) {
-    if (fetchRoutine.IsRunning()) return;
-    loadingIndicator->SetLocalPosition({0, SpinnerPlace(m < 0 ? -260.0f : 240.0f), 0});
-    fetchRoutine = StartRoutine(ReqFetch(user));
-    return;
-  }
-  if (fetchRoutine.IsRunning()) fetchRoutine.Stop();
-  fetchRoutine = {};
-  loadingIndicator->SetActive(false);
+  PullToFetch::ShowTip(*loadingTip, m, minArea.Get());
+  if (m >= -kPullToFetch && m <= kPullToFetch) return PullToFetch::Drop(fetchRoutine, *loadingIndicator);
+  if (fetchRoutine.IsRunning()) return;
+  loadingIndicator->SetLocalPosition({0, PullToFetch::SpinnerPlace(m < 0 ? -260.0f : 240.0f), 0});
+  fetchRoutine = StartRoutine(ReqFetch(user));
 }
 
 void MailBoxMenu::OnClickToggleTab(int idx) {
