@@ -67,7 +67,7 @@ TEST_F(TrainingRoad, ALessonIsLostRetriedCutOffResumedAndWonForItsFirstClearOnce
   PlayBattle(BestCombinationBot, 1);
   ASSERT_FALSE(Battle()->master->battleStatus->IsOver);
   RestartAndResume();
-  // Taken up over the chapter that the lessons' token opens; the result's way on still starts from the lesson.
+  // Taken up over the chapter that the lessons' token opens, with no entry screen of the lesson.
   EXPECT_TRUE(Battle()->father.Is<OutpostMenu>()) << "the battle stands over the lessons' chapter";
   EXPECT_FALSE(Scenes::Find<TrainingDungeonReady>(Search::WithInactive));
   PlayBattle(BestCombinationBot);
@@ -84,15 +84,13 @@ TEST_F(TrainingRoad, ALessonIsLostRetriedCutOffResumedAndWonForItsFirstClearOnce
   EXPECT_EQ(Player()->Gold, gold + 500);
   EXPECT_GE(Player()->GetModClearRecord("TrainingDungeon", kLesson), 0);
 
-  // Next lights the road on and opens the chapter's dungeon after the lesson; back in the chapter the lesson stands
-  // cleared, and a second win pays nothing.
+  // Next lights the road on. No entry was opened in the chapter since the restart, so the way on opens none: the
+  // chapter stands with the lesson cleared, and a second win pays nothing.
   Tap("btnNext");
-  driver->WaitUntil([] { return Scenes::Find<OutpostReady>() && !Battle(); }, "the next dungeon's entry");
-  driver->Wait(0.5f);
-  driver->Back();
-  driver->WaitUntil([] { return !Scenes::Find<OutpostReady>(); }, "the chapter");
+  driver->WaitUntil([] { return !Battle(); }, "the chapter");
   driver->WaitFor("TrainingDungeonToken0/btn");
-  driver->Wait(0.5f);
+  driver->Wait(3);  // past the mark and the road
+  EXPECT_FALSE(Scenes::Find<OutpostReady>()) << "nothing was entered from the chapter";
   Shot("training-chapter-after-resume");
   EXPECT_TRUE(driver->IsVisible("TrainingDungeonToken0/cleared"));
   Tap("TrainingDungeonToken0/btn");

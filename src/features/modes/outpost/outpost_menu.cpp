@@ -4,7 +4,6 @@
 #include "app/world_map/tokens/outpost_token.h"
 #include "app/world_map/user_character.h"
 #include "app/world_map/world_map.h"
-#include "battle/model/battle_snapshot.h"
 #include "data/master/master_outpost.h"
 #include "data/master/master_table.h"
 #include "data/master/master_training_dungeon.h"
@@ -107,12 +106,8 @@ void OutpostMenu::UpdateDungeonToken() {
     const Handle<OutpostDungeonToken> token = dungeonTokens[index];
     token->Apply(user, dungeons[outpost->Dungeons[index]]);
     if (index == outpost->Dungeons.Count() - 1) {
-      // The reward stands on the button's upper right, its lower left corner at the button's middle. A box's
-      // contents are drawn about its node, so the corner is set by its place and not by its pivot.
       clearItem->GetNode()->SetParent(token->btn, Keep::LocalPose);
-      const Vec2 half = clearItem->Get<Widget>()->Size() * 0.5f;
-      const Vec3 scale = clearItem->GetNode()->LocalScale();
-      clearItem->GetNode()->SetLocalPosition({half.x * scale.x, half.y * scale.y, 0});
+      clearItem->GetNode()->SetLocalPosition({0, 0, 0});
     }
     token->SetActive(true);
     if (level != 0) continue;
@@ -192,14 +187,15 @@ void OutpostMenu::OpenDungeon(const Ref<MasterOutpostDungeon>& dungeon, Loaded o
       this);
 }
 
-void OutpostMenu::OpenDungeon(const Ref<MasterTrainingDungeon>& dungeon) {
+void OutpostMenu::OpenDungeon(const Ref<MasterTrainingDungeon>& dungeon, Loaded onLoaded) {
   const Handle<OutpostMenu> self = this;
   ClientUtil::LoadScene<TrainingDungeonReady>(
       "TrainingDungeonReady",
-      [self, dungeon](Handle<TrainingDungeonReady> ready) {
+      [self, dungeon, onLoaded](Handle<TrainingDungeonReady> ready) {
         ready->Open(self->user, dungeon);
         self->lastEnter = nullptr;
         self->lastEnterTrainingDungeon = dungeon;
+        if (onLoaded) onLoaded(ready);
       },
       this);
 }
@@ -232,18 +228,6 @@ void OutpostMenu::GoNext() {
   }
 }
 
-// A lesson taken up over the chapter after a restart opened no entry screen: its result's retry and way on still go
-// from the lesson fought, as they do after a battle started from its entry.
-void OutpostMenu::RememberBattle() {
-  const Ref<BattleSnapShot> fought = ModeBattle::BattleOver(*this);
-  if (!fought || fought->Mod != "TrainingDungeon") return;
-  if (const Ref<MasterTrainingDungeon> lesson =
-          MasterTable::Instance().MasterTrainingDungeon.GetOr(fought->GetIntModID())) {
-    lastEnter = nullptr;
-    lastEnterTrainingDungeon = lesson;
-  }
-}
-
 void OutpostMenu::Retry() {
   if (lastEnter) return OpenDungeon(lastEnter);
   if (lastEnterTrainingDungeon) OpenDungeon(lastEnterTrainingDungeon);
@@ -251,9 +235,9 @@ void OutpostMenu::Retry() {
 
 void OutpostMenu::SlideAway(bool away) {
   const Handle<Node> avatar = worldMap ? worldMap->userCharacter->charRoot : nullptr;
-  Tween::CancelAll(dungeonPath);
-  if (avatar) Tween::CancelAll(avatar);
   if (away) {
+    Tween::CancelAll(dungeonPath);
+    if (avatar) Tween::CancelAll(avatar);
     Tween::MoveY(dungeonPath, oldDungeonPathY - kPathDrop, 0.3f).Delay(0.02f);
     if (avatar) Tween::MoveY(avatar, kAvatarDrop, 0.35f).Delay(0.05f);
   } else {
@@ -283,18 +267,11 @@ void OutpostMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List
       }
       if (senderName == "Battle2") UpdateDungeonToken();
       break;
-    case GoNext:
-      RememberBattle();
-      this->GoNext();
-      break;
-    case Retry:
-      RememberBattle();
-      this->Retry();
-      break;
+    case GoNext: this->GoNext(); break;
+    case Retry: this->Retry(); break;
     case GoToWorldMap:
     case ChapterCleared: Close(); break;
     case DungeonCleared:
-      RememberBattle();
       holdUpdateDungeonToken = true;
       SetActive(true);
       StartRoutine(ShowUnlock(param.GetOr(0).ToString(), param.GetOr(1, -1).To<int>()));

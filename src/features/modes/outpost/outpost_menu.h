@@ -46,7 +46,7 @@ class OutpostMenu : public GameModMenu {
   void Init(const Ref<UserInfo>& player, const Ref<MasterWorldMapToken>& record, bool locked) override;
   using Loaded = std::function<void(Handle<ScenePopupController>)>;
   void OpenDungeon(const Ref<MasterOutpostDungeon>& dungeon, Loaded onLoaded = {});
-  void OpenDungeon(const Ref<MasterTrainingDungeon>& dungeon);
+  void OpenDungeon(const Ref<MasterTrainingDungeon>& dungeon, Loaded onLoaded = {});
   void OnSelect_Outpost(Handle<OutpostDungeonToken> token);
   void OnSelect_TrainingDungeon(Handle<TrainingDungeonToken> token);
   void MoveToNextChapter();
@@ -72,7 +72,6 @@ class OutpostMenu : public GameModMenu {
  private:
   void GoNext();
   void Retry();
-  void RememberBattle();
   void SlideAway(bool away);
   List<Ref<MasterTrainingDungeon>> TrainingDungeons() const;
 };

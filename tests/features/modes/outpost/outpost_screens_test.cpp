@@ -299,15 +299,16 @@ TEST_F(OutpostScreens, TheChapterMenuLaysItsDungeonsAlongTheRoad) {
   EXPECT_FALSE(menu->prevChapterButton->IsActive());
   EXPECT_FALSE(menu->nextChapterButton->IsActive());
   EXPECT_TRUE(menu->clearItem->IsActive());
-  // The chapter's reward sits whole on the last button's upper right, its picture on its plate.
+  // The chapter's reward sits on the middle of the last button, its picture on its plate.
   const Handle<Node> lastButton = menu->dungeonTokens.Last()->btn->GetNode();
+  EXPECT_EQ(menu->clearItem->GetNode()->Parent(), lastButton);
   const Rect plate = menu->clearItem->Get<Widget>()->BoundsIn(lastButton);
   for (const Handle<Widget>& part : menu->clearItem->GetNode()->GetAllInChildren<Widget>()) {
     if (part->IsActiveInScene())
       EXPECT_TRUE(plate.Grown(-4, -4).Contains(part->BoundsIn(lastButton).Center())) << part->GetNode()->Path();
   }
-  EXPECT_GT(plate.Center().x, 0);
-  EXPECT_GT(plate.Center().y, 0);
+  EXPECT_NEAR(plate.Center().x, 0, 0.5f);
+  EXPECT_NEAR(plate.Center().y, 0, 0.5f);
 
   // The road's plate carries every dungeon with its stars and name, and ends above the hub's back button, which
   // stands 110 to 166 units over the bottom of the screen, and below the star row.
