@@ -185,8 +185,9 @@ TEST_F(PullToFetchTest, TheTipBrightensAsAListIsPulled) {
 }
 
 // On a screen of any height, the spinner of a list held pulled past an end stands as far from that end as it does on
-// a 540 x 960 screen: just past it, and not over the list's rows on a tall screen.
-TEST_F(PullToFetchTest, TheSpinnerKeepsItsPlaceAgainstThePulledEndOnEveryScreen) {
+// a 540 x 960 screen: just past it, and not over the list's rows on a tall screen. So does the tip, also for the mail
+// box's requests when the screen changed while they were shown.
+TEST_F(PullToFetchTest, TheSpinnerAndTheTipKeepTheirPlaceAgainstThePulledEndOnEveryScreen) {
   const struct {
     int tab;
     int mailTab;  // of the mail box: 0 the mails, 1 the friend requests
@@ -206,8 +207,10 @@ TEST_F(PullToFetchTest, TheSpinnerKeepsItsPlaceAgainstThePulledEndOnEveryScreen)
                                     : mailTab == 0     ? mailBox->socialScrollView
                                                        : mailBox->friendScrollView;
     const Handle<Node> spinner = tab == kFriendsTab ? friends->loadingIndicator : mailBox->loadingIndicator;
+    const Handle<Widget> tip = tab == kFriendsTab ? friends->loadingTip : mailBox->loadingTip;
     const std::string fetch = tab == kFriendsTab ? "FetchMyFriends" : "FetchUserMail";
     std::optional<float> onDesignScreen;
+    std::optional<float> tipOnDesignScreen;
     // The last screen's notch takes 60 from its top.
     for (const auto& [width, height, notch] :
          {std::tuple{540, 960, 0}, std::tuple{768, 1024, 0}, std::tuple{540, 1260, 0}, std::tuple{540, 1260, 60}}) {
@@ -218,15 +221,23 @@ TEST_F(PullToFetchTest, TheSpinnerKeepsItsPlaceAgainstThePulledEndOnEveryScreen)
       Pull(view, overrun);
       Hold(1.2f);
       ASSERT_TRUE(spinner->IsActive());
-      // Both ends and the spinner's middle, in the units of the spinner's parent.
-      const Handle<Node> parent = spinner->Parent();
+      // How far a widget's middle stands within the pulled end, in the units of its parent.
       const Rect panel = view->LocalRect();
-      const float end = parent->ToLocal(view->GetNode()->ToWorld({0, overrun > 0 ? panel.Top() : panel.Bottom(), 0})).y;
-      const float middle = parent->ToLocal(spinner->Get<Widget>()->WorldCenter()).y;
-      const float pastEnd = overrun > 0 ? end - middle : middle - end;
+      const auto fromEnd = [&](const Widget& widget) {
+        const Handle<Node> parent = widget.GetNode()->Parent();
+        const Vec3 endPoint = view->GetNode()->ToWorld({0, overrun > 0 ? panel.Top() : panel.Bottom(), 0});
+        const float end = parent->ToLocal(endPoint).y;
+        const float middle = parent->ToLocal(widget.WorldCenter()).y;
+        return overrun > 0 ? end - middle : middle - end;
+      };
+      const float pastEnd = fromEnd(*spinner->Get<Widget>());
       if (!onDesignScreen) onDesignScreen = pastEnd;
       EXPECT_NEAR(pastEnd, *onDesignScreen, 0.5f) << "from the pulled end";
       EXPECT_GT(pastEnd, 0) << "within the list";
+      ASSERT_TRUE(tip->IsActive());
+      const float tipFromEnd = fromEnd(*tip);
+      if (!tipOnDesignScreen) tipOnDesignScreen = tipFromEnd;
+      EXPECT_NEAR(tipFromEnd, *tipOnDesignScreen, 0.5f) << "the tip from the pulled end";
       if (shots && notch == 0) driver->Shot(Format("{0}/{1}-{2}x{3}.png", shots, shot, width, height));
       Answer(fetch, tab == kFriendsTab ? Dict{{"FriendList", List<Value>()}} : Dict{{"Mails", List<Value>()}});
       if (tab == kMailTab) {
