@@ -1,3 +1,6 @@
+#include <cstdlib>
+#include <optional>
+
 #include "data/master/master_card.h"
 #include "data/master/master_table.h"
 #include "data/player/player_fixture.h"
@@ -5,6 +8,7 @@
 #include "features/meta/social/feed/social_action_rows.h"
 #include "features/meta/social/feed/stamina_rows.h"
 #include "features/meta/social/social_menu.h"
+#include "platform/render/screen.h"
 #include "platform/widgets/scroll_view.h"
 #include "ui/screen_fixture.h"
 
@@ -61,6 +65,48 @@ TEST_F(NewsFeedScreens, AHeldPullLoadsOnceEvenWhenItsQueryFails) {
   engine->StepFor(2.0f);
   EXPECT_EQ(offline->queries.Count(), before + 2);
   view->OnDragEnd();
+}
+
+// On a screen of any height, the spinner of the news held pulled past an end stands as far from that end as it does on
+// a 540 x 960 screen: just past it, and not over the posts on a tall screen.
+TEST_F(NewsFeedScreens, TheSpinnerKeepsItsPlaceAgainstThePulledEndOnEveryScreen) {
+  NewsFeedMenu::ForgetAll();
+  const auto menu = Open<SocialMenu>("SocialMenu", [&](Handle<SocialMenu> social) { social->Init(user, 0, hub); });
+  ASSERT_TRUE(menu);
+  Settle();
+  const Handle<NewsFeedMenu> feed = menu->GetPage<NewsFeedMenu>();
+  ASSERT_TRUE(feed);
+  const Handle<ScrollView> view = feed->socialScrollView;
+  const Handle<Widget> spinner = feed->loadingIndicator->Get<Widget>();
+  const char* shots = std::getenv("VORENDAL_SHOTS");
+  for (const float drag : {-5.0f, 5.0f}) {  // past the top, then past the bottom
+    std::optional<float> onDesignScreen;
+    for (const auto& [width, height] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{540, 1260}}) {
+      SCOPED_TRACE(Format("dragged by {0} at {1}x{2}", drag, width, height));
+      Screen::SetSize(width, height);
+      Screen::SetSafeArea({0, 0, static_cast<float>(width), static_cast<float>(height)});
+      engine->StepFrames(3);
+      view->OnDragStart();
+      for (int step = 0; step < 200 && std::abs(view->Overscroll().y) < 2 * NewsFeedMenu::kPullToLoad; ++step)
+        view->OnDrag({0, drag});
+      engine->Step();
+      ASSERT_TRUE(spinner->IsActive());
+      const bool pastTop = view->Overscroll().y > 0;
+      const Rect panel = view->LocalRect();
+      const Handle<Node> parent = spinner->GetNode()->Parent();
+      const float end = parent->ToLocal(view->GetNode()->ToWorld({0, pastTop ? panel.Top() : panel.Bottom(), 0})).y;
+      const float middle = parent->ToLocal(spinner->WorldCenter()).y;
+      const float pastEnd = pastTop ? end - middle : middle - end;
+      if (!onDesignScreen) onDesignScreen = pastEnd;
+      EXPECT_NEAR(pastEnd, *onDesignScreen, 0.5f) << "from the pulled end";
+      EXPECT_GT(pastEnd, 0) << "within the list";
+      if (shots)
+        driver->Shot(Format("{0}/news-{1}-{2}x{3}.png", shots, pastTop ? "past-top" : "past-end", width, height));
+      view->OnDragEnd();
+      Settle();
+    }
+  }
+  Screen::SetSize(540, 960);
 }
 
 // The toggles switch the lists. A pull of the stamina requests runs its refresh to the end, news and requests, and the

@@ -282,7 +282,8 @@ void NewsFeedMenu::OnFrame() {
   if (o < -kPullToLoad || o > kPullToLoad) {
     if (pullHeld) return;
     const bool older = o < -kPullToLoad;
-    if (loadingIndicator) loadingIndicator->SetLocalPosition({0, older ? -260.0f : 240.0f, 0});
+    if (loadingIndicator)
+      loadingIndicator->SetLocalPosition({0, PullToFetch::SpinnerPlace(older ? -260.0f : 240.0f), 0});
     fetchRoutine = StartRoutine(ReqFetch(user, older ? OlderPostsBound() : Util::GetServerTime(), true, 1));
     pullHeld = true;
   } else {
