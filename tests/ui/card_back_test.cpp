@@ -86,4 +86,17 @@ TEST_F(CardBackTest, ACardBackNotOwnedIsTriedInAPracticeBattle) {
   EXPECT_TRUE(offline->calls.Empty()) << "the server never sees a practice battle";
 }
 
+TEST_F(CardBackTest, ATappedRowIsCentred) {
+  OpenSelector();
+  driver->Expect("selectedName", "Ember");
+  driver->Tap("cardBack#3");  // the right-hand row
+  driver->Wait(1.5f);
+  driver->Expect("selectedName", "Tide");
+  EXPECT_FALSE(driver->IsVisible("applyBtn"));
+  Shot("card-back-tapped");
+  driver->Tap("cardBack#1");  // now Ember, on the left
+  driver->Wait(1.5f);
+  driver->Expect("selectedName", "Ember");
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/widgets/panel.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/display/text_effects.h"
+#include "ui/framework/skins/card_back_selector.h"
 #include "ui/framework/skins/ui_skin.h"
 #include "ui/framework/skins/ui_skin_selector.h"
 
@@ -154,3 +155,4 @@ void UIListItemCardBack::UpdateUserInfo(const Ref<UserInfo>& user, int settingIn
 }
 
 void UIListItemCardBack::SetSortingOrder(int order) { panel->sortingOrder = order; }
+void UIListItemCardBack::OnTap() { GetInParents<CardBackSelector>()->SetCenter(this); }

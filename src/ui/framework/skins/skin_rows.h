@@ -85,6 +85,9 @@ class UIListItemCardBack : public CosmeticRow {
   void SetSortingOrder(int order) override;
   Ref<MasterCardBack> GetOverrideInfo() const { return overrideInfo; }
 
+  // The row's tap; it reaches the CardBackSelector around it.
+  void OnTap();
+
  private:
   Ref<MasterCardBack> info;
   Ref<MasterCardBack> overrideInfo;
