@@ -12,6 +12,8 @@
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
+#include "ui/framework/boxes/show_box.h"
+#include "ui/framework/load_scene.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/cards/menu_card_viewer.h"
@@ -58,20 +60,15 @@ void EssencePopup::Apply(const Ref<UserInfo>& player, const Handle<MenuCardViewe
   maxPoopUI = std::max(maxPoop, 1);
   maxFeed = dust->Requirement > 0 ? userDustAmount / dust->Requirement : 0;
   maxFeedUI = std::max(maxFeed, 1);
-  settingSliders = true;
+  // A slider that a trade left elsewhere runs its handler, with its sound, as it goes back to 0.
   feedSlider->SetValue(0);
   poopSlider->SetValue(0);
-  settingSliders = false;
   UpdateUI();
   if (viewer->plus) viewer->plus->GetNode()->SetActive(false);
 }
 
-// The card view belongs to the card screen beneath: when that has gone, so does this.
-bool EssencePopup::Lost() {
-  if (cardViewer && cardViewer->ci && dust) return false;
-  if (!sceneClosed && !working) Close();
-  return true;
-}
+// The card view belongs to the card screen beneath: without it there is nothing to trade.
+bool EssencePopup::Lost() { return !(cardViewer && cardViewer->ci && dust); }
 
 void EssencePopup::UpdateUI() {
   if (Lost()) return;
@@ -215,11 +212,7 @@ void EssencePopup::Trade(const std::string& function, const std::string& amountK
                                 if (set->type == dust->Type) effect = set->feedEffect;
                               }
                             }
-                            if (effect) {
-                              const Handle<Node> shown = Instantiate(effect, GetNode());
-                              shown->SetActive(true);
-                              DestroyAfter(shown, kShowSeconds + 1);
-                            }
+                            if (effect) Instantiate(effect, GetNode())->SetActive(true);
                             const Value reward = result.reply.GetOr("Reward");
                             After(kShowSeconds, BindWeak([this, extract, reward] {
                                     if (!extract && cardViewer) cardViewer->PlayAnimation("win");
@@ -229,7 +222,14 @@ void EssencePopup::Trade(const std::string& function, const std::string& amountK
                                       for (const auto& [kind, amount] : reward.AsMap()) {
                                         rewards.Add(Value(Dict{{"RewardType", kind}, {"RewardValue", amount}}));
                                       }
-                                      StartRoutine(ClientUtil::ShowRewardPopup(this, rewards));
+                                      // The extraction works on until its reward screen has been filled.
+                                      return ClientUtil::LoadScene<IRewardPopup>(
+                                          "RewardPopup", BindWeak([this, rewards](Handle<IRewardPopup> box) {
+                                            box->SetData(rewards, "", "", {});
+                                            working = false;
+                                            blocker->SetActive(false);
+                                          }),
+                                          this);
                                     }
                                     working = false;
                                     blocker->SetActive(false);
