@@ -21,6 +21,7 @@
 #include "platform/render/camera.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/video_player.h"
+#include "ui/framework/parts/slide_panel.h"
 
 // A player with more heroes than places, on a device that has not been shown it, is led from the hub to the deck
 // editor and the place that the new hero can take; only that card of the line-up takes a touch.
@@ -133,9 +134,9 @@ TEST_F(LessonRoad, AMythHeroFromTheTrailFinishesItsOrderAndIsLedToItsPlaceOnTheT
   ASSERT_TRUE(order()) << "the order follows the four";
   EXPECT_EQ(order()->Count, 0);
 
-  Tap("diaryBtn");
-  driver->WaitUntil([] { return MainMenu::Instance->diaryMenu.As<DiaryMenu>()->IsOpen(); }, "the diary");
-  Tap("mythQuestBtn");
+  Tap("passMenuBtn");
+  driver->Wait(1);
+  Tap("mythTrailRow");
   driver->WaitUntil([] { return bool(Scenes::Find<DayProgressQuestPopup>()); }, "the myth trail");
   driver->Wait(1);
   Tap("DayProgressQuestPopup/selectMythReward/button");
@@ -162,8 +163,14 @@ TEST_F(LessonRoad, AMythHeroFromTheTrailFinishesItsOrderAndIsLedToItsPlaceOnTheT
   EXPECT_EQ(Player()->BattleSetting[0]->MythCard, myth->ID) << "on the deck's throne";
   driver->WaitUntil([&] { return order() && order()->Count == 1; }, "the order done");
   EXPECT_FALSE(Shows("MythCard")) << "not before the order's reward";
-  driver->Back();  // the trail, back to the diary
+  driver->Back();  // the trail, back to the passes' drawer
   driver->WaitUntil([] { return !Scenes::Find<DayProgressQuestPopup>(); }, "the trail to close");
+  driver->Wait(0.6f);
+  Tap("backBtn");
+  driver->WaitUntil([] { return !MainMenu::Instance->passMenu->slider->IsOpen(); }, "the passes to shut");
+  driver->Wait(0.6f);
+  Tap("diaryBtn");
+  driver->WaitUntil([] { return MainMenu::Instance->diaryMenu.As<DiaryMenu>()->IsOpen(); }, "the diary");
   driver->Wait(0.6f);
 
   // Done orders come first: each is taken until the myth hero's is.

@@ -277,8 +277,12 @@ TEST_F(QuestsRoad, ErrandsFeatsAndThePassAreCountedClaimedAndTurnWithTheServersD
   EXPECT_TRUE(Player()->RewardedAchievement.Contains(kLevelFeat));
   EXPECT_EQ(Player()->Cash, cash + 50);
 
-  // The season pass: the visit's errand brings its points, the first step pays, and a step is bought.
-  Tap("passBtn");
+  // The season pass, from the passes' drawer: the visit's errand brings its points, the first step pays, and a step
+  // is bought.
+  CloseDiary();
+  Tap("passMenuBtn");
+  driver->Wait(1);
+  Tap("seasonPassCard");
   driver->WaitUntil([] { return bool(Scenes::Find<SeasonPassPopup>()); }, "the season pass");
   driver->Wait(1);
   Shot("pass-errands");
@@ -312,7 +316,7 @@ TEST_F(QuestsRoad, ErrandsFeatsAndThePassAreCountedClaimedAndTurnWithTheServersD
 
   CloseByTheHubsBackButton("SeasonPassPopup");
   driver->Wait(1);
-  CloseDiary();
+  ClosePassesByTheHubsBackButton("the passes after the season pass");
   ClaimTheAttendance(0, true);
 
   // The next server day: the dailies start afresh, and all that was claimed is still there after the restart.
@@ -358,8 +362,9 @@ TEST_F(QuestsRoad, TheMythTrailPaysTheDaysErrandsAndTheMilestoneTheirPointsReach
   });
   Launch();
   WaitForHub();
-  OpenDiary();
-  Tap("mythQuestBtn");
+  Tap("passMenuBtn");
+  driver->Wait(1);
+  Tap("mythTrailRow");
   driver->WaitUntil([] { return bool(Scenes::Find<DayProgressQuestPopup>()); }, "the myth trail");
   driver->Wait(1);
   Shot("myth-trail");

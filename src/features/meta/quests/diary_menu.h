@@ -205,9 +205,6 @@ class DiaryMenu : public SlidePanelMenu {
   Handle<GuildQuestViewer> guildQuest;       // [optional] the guild's running quest, for a member
   Handle<Node> googlePlay;                   // [optional] the phone's feat list on one platform
   Handle<Node> gameCenter;                   // [optional] and on the other
-  Handle<Node> mythQuestBtn;                 // [optional] opens the myth day-progress event while it runs
-  Handle<Node> mythQuestNoti;                // [optional]
-  Handle<Label> mythQuestNotiNum;            // [optional]
 
   static constexpr int MAX_ACHI_CLICK = 10;
 

@@ -247,16 +247,8 @@ void DiaryMenu::UpdateGuildQuest() {
 
 void DiaryMenu::UpdateUserInfo(const Ref<UserInfo>& player) {
   user = player;
-  for (const Handle<UIListItemBase>& row : questList->GetAllItems()) {
-    if (const Handle<UIListItemQuest> quest = row.As<UIListItemQuest>()) quest->UpdateUserInfo(user);
-  }
   UpdateQuestGrid();
   UpdateNoti();
-  if (mythQuestBtn) {
-    const Ref<DayProgressEventInfo>& myth = user->MythQuest;
-    mythQuestBtn->SetActive(myth && !myth->Done && myth->GetMasterEvent());
-    UpdateDayProgressNoti(myth, mythQuestNoti, mythQuestNotiNum);
-  }
 }
 
 void DiaryMenu::UpdateNoti() {
