@@ -49,7 +49,6 @@ void UIListItemCardInven::UpdateState(const List<int>& startingCards) {
 void UIListItemStartingCard::Apply(const int& cardID) {
   UIListItem::Apply(cardID);
   const auto atb = static_cast<CardAttribute>(idx / JOB_COUNT);
-  if (emptyFace) emptyFace->Apply(atb, static_cast<Job>(idx % JOB_COUNT));
   if (slotSprite) slotSprite->SetColor(ClientUtil::GetAttributeColor(atb));
   if (jobIcon) {
     jobIcon->SetColor(ClientUtil::GetAttributeColor(atb));

@@ -5,7 +5,6 @@
 class Button;
 class CardViewerSimple;
 class DeckBuilder;
-class EmptyCardPlace;
 class Label;
 class ScrollView;
 class Sprite;
@@ -29,9 +28,8 @@ class UIListItemStartingCard : public UIListItem<int> {
  public:
   Handle<CardViewerSimple> cardViewer;
   Handle<Node> emptySlot;
-  Handle<EmptyCardPlace> emptyFace;  // [optional] the place's element and job
-  Handle<Sprite> slotSprite;         // [optional]
-  Handle<Sprite> jobIcon;            // [optional]
+  Handle<Sprite> slotSprite;  // [optional] in the colour of the place's element
+  Handle<Sprite> jobIcon;     // [optional] the place's job, in the same colour
 
   void Apply(const int& cardID) override;
   void OnCardClick();
@@ -65,12 +63,12 @@ class DeckBuilder : public ScenePopupController {
   Handle<Button> clear;
   Handle<Button> save;
   Handle<DeckBuilderJobSelector> jobSelector;
-  Handle<ScrollView> scrollArea;  // [optional]
   Handle<CardFilter> cardFilter;  // [optional]
   Ref<UserInfo> user;
   List<int> cardList;
   List<Ref<CardInfo>> sortedAllCards;
-  int selectedCardIndex = -1;  // the place whose cards the inventory shows
+  int selectedCardIndex = -1;     // the place whose cards the inventory shows
+  Handle<ScrollView> scrollArea;  // [optional]
 
   void Apply(const Ref<UserInfo>& player, int presetIndex);
   void AddCard(const Ref<CardInfo>& card);

@@ -2,6 +2,7 @@
 #include "battle/model/battle_model.h"
 #include "battle/model/battle_seed.h"
 #include "battle/view/widgets/card_controller.h"
+#include "core/colors.h"
 #include "core/services/textures.h"
 #include "core/text_util.h"
 #include "core/util.h"
@@ -629,6 +630,37 @@ TEST_F(DeckScreens, AnOwnHerosFaceBesideTheCardMenuAndInTheBuilderCountsItsShare
       [](const auto& row) { return row->data == 801; });
   ASSERT_TRUE(placed);
   EXPECT_EQ(FaceOf(placed->cardViewer), counted);
+}
+
+// An empty place of the builder shows its element's colour and its job's icon, and nothing to read: at the place's
+// size a name would be too small to read.
+TEST_F(DeckScreens, AnEmptyPlaceOfTheBuilderShowsItsElementsColourAndItsJobsIcon) {
+  user->BattleSetting[0]->CardList = List<int>::Filled(DECK_SLOT_COUNT, BattleSetting::kEmptySlot);
+  const auto builder = Open<DeckBuilder>("DeckBuilder", [&](Handle<DeckBuilder> opened) { opened->Apply(user, 0); });
+  ASSERT_TRUE(builder);
+  Settle();
+  const auto rows = builder->startingCards->GetAllItems<UIListItemStartingCard>();
+  ASSERT_EQ(rows.Count(), DECK_SLOT_COUNT);
+  const struct {
+    int slot;
+    CardAttribute atb;
+    const char* icon;
+  } places[] = {{0, CardAttribute::Fire, "JobIconEff_1"},
+                {10, CardAttribute::Water, "JobIconEff_2"},
+                {26, CardAttribute::Earth, "JobIconEff_9"}};
+  for (const auto& place : places) {
+    SCOPED_TRACE(place.slot);
+    const Handle<UIListItemStartingCard> row = rows[place.slot];
+    ASSERT_TRUE(row->emptySlot->IsActiveInScene());
+    ASSERT_TRUE(row->slotSprite && row->jobIcon);
+    const Color colour = ClientUtil::GetAttributeColor(place.atb);
+    EXPECT_TRUE(row->slotSprite->IsActiveInScene());
+    EXPECT_EQ(row->slotSprite->GetColor(), colour);
+    EXPECT_TRUE(row->jobIcon->IsActiveInScene());
+    EXPECT_EQ(row->jobIcon->GetColor(), colour);
+    EXPECT_EQ(row->jobIcon->SpriteName(), place.icon);
+    EXPECT_TRUE(row->emptySlot->GetAllInChildren<Label>().Empty());
+  }
 }
 
 // The heroes of a card's groups, shown from its card menu, read what they bring to a battle, their share counted, as
