@@ -210,8 +210,12 @@ Routine CorridorDungeonMenu::UpdateTimer() {
 
 Routine CorridorDungeonMenu::UpdateEnterTimer() {
   const Ref<CorridorDungeonInfo> state = user->CurCorridorDungeonInfo;
-  while (state->DungeonEnterableDate > Util::GetServerTime()) {
-    enterTimer->SetText(ClientUtil::GetRemainTimeStr(state->DungeonEnterableDate - Util::GetServerTime()));
+  // The loop reads the clock it took on its last turn: the entry opens one second after the label has gone.
+  DateTime now = Util::GetServerTime();
+  while (state->DungeonEnterableDate > now) {
+    now = Util::GetServerTime();
+    enterTimer->SetText(ClientUtil::GetRemainTimeStr(state->DungeonEnterableDate - now));
+    enterTimer->SetActive(state->DungeonEnterableDate > now);
     co_await RealSeconds(1);
   }
   enterTimer->SetText("");
@@ -275,25 +279,33 @@ void CorridorDungeonMenu::FetchRankRecord() {
   }
   const Handle<CorridorDungeonMenu> self = this;
   const int season = mcd->ID;
-  user->CallCloudFunction("GetCorridorDungeonRankInfo", {}, [self, season](const CloudResult& result) {
-    if (!result.Succeeded()) return;
-    CorridorDungeonRankInfos()->SetData(season, result.reply);
-    CorridorDungeonTopRankInfoTimeStamp = FrameClock::UnscaledNow();
-    if (!self) return;
-    self->FetchDungeonRecord();
-    self->UpdateRankUI();
-    self->firstFetch = true;
-  });
+  const Ref<UserInfo> player = user;
+  const Ref<MasterCorridor> row = mcd;
+  const int distance = firstDist;
+  user->CallCloudFunction("GetCorridorDungeonRankInfo", {},
+                          [self, season, player, row, distance](const CloudResult& result) {
+                            if (!result.Succeeded()) return;
+                            CorridorDungeonRankInfos()->SetData(season, result.reply);
+                            CorridorDungeonTopRankInfoTimeStamp = FrameClock::UnscaledNow();
+                            // The records are fetched for the cache whether the menu is still open or not.
+                            FetchDungeonRecord(player, row, distance, self);
+                            if (!self) return;
+                            self->UpdateRankUI();
+                            self->firstFetch = true;
+                          });
 }
 
 void CorridorDungeonMenu::FetchDungeonRecord() {
-  if (!mcd) return;
+  if (mcd) FetchDungeonRecord(user, mcd, firstDist, this);
+}
+
+void CorridorDungeonMenu::FetchDungeonRecord(const Ref<UserInfo>& user, const Ref<MasterCorridor>& mcd, int firstDist,
+                                             const Handle<CorridorDungeonMenu>& self) {
   if (CorridorDungeonRecords.Any([&](const auto& record) { return record->MasterID != mcd->ID; })) {
     CorridorDungeonRecords.Clear();
   }
   if (!CorridorDungeonRecords.Empty() && CorridorDungeonRecords.First()->Distance == firstDist) return;
   if (!IsWithinWindow(mcd->BeginDate, mcd->EndDate, Util::GetServerTime())) return;
-  const Handle<CorridorDungeonMenu> self = this;
   const int season = mcd->ID;
   user->CallCloudFunction(
       "GetCorridorDungeonRecord", {{"Distance", firstDist}}, [self, season](const CloudResult& result) {

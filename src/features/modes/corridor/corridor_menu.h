@@ -126,6 +126,9 @@ class CorridorDungeonMenu : public GameModMenu {
   void Close() override;
   void FetchRankRecord();
   void FetchDungeonRecord();
+  // The same for a season row and a distance, with the menu that the reply redraws when it still stands.
+  static void FetchDungeonRecord(const Ref<UserInfo>& user, const Ref<MasterCorridor>& mcd, int firstDist,
+                                 const Handle<CorridorDungeonMenu>& self);
   Routine UpdateTimer();
   Routine UpdateEnterTimer();
 
