@@ -217,6 +217,37 @@ TEST_F(MineRoad, ABattleOfAMineGoneFromTheListIsToldOfAndTheOfferStays) {
   ExpectNoNotYet("the closed mine");
 }
 
+// Back from a mine's menu, the list's rows follow the day again: the next day's mines wear the today badge.
+TEST_F(MineRoad, BackFromAMineTheListFollowsTheDay) {
+  FirstStart();
+  Launch();
+  WaitForHub();
+  Tap("mapBtn");
+  driver->Wait(2);
+  Tap("Mine");
+  driver->WaitFor("mineRow");
+  Tap("mineRow");
+  driver->WaitUntil(MenuIsUp, "the mine's menu");
+  driver->Back();
+  driver->WaitUntil([] { return !Scenes::Find<MineMenu>(Search::WithInactive); }, "the list again");
+  driver->Wait(1.5f);
+
+  const Handle<MineListMenu> list = Scenes::Find<MineListMenu>();
+  const auto badged = [&] {
+    return list->created.Where([](const Handle<MineListItem>& row) { return row->todayMine->IsActive(); })
+        .Select([](const Handle<MineListItem>& row) { return row->GetInfo()->ID; });
+  };
+  const DateTime tomorrow = Util::GetServerTime().AddDays(1);
+  const List<int> tomorrows =
+      list->created
+          .Where([&](const Handle<MineListItem>& row) { return MineRules::IsTodays(*row->GetInfo(), tomorrow); })
+          .Select([](const Handle<MineListItem>& row) { return row->GetInfo()->ID; });
+  ASSERT_NE(badged(), tomorrows) << "the shipped mines open on different days";
+  Util::SetServerTime(tomorrow);
+  driver->Wait(1.5f);
+  EXPECT_EQ(badged(), tomorrows);
+}
+
 // While the mine week runs, its words stand over the list of mines and on each mine, and every mine lets the player in,
 // whatever the day.
 TEST_F(MineRoad, TheMineWeekIsToldOnTheMinesAndOpensEveryOne) {

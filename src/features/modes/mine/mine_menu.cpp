@@ -327,9 +327,8 @@ void MineListMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const Lis
   if (msg == EPopupMsg::Opened && senderName == "Mine") SetActive(false);
   if (msg == EPopupMsg::Closed && senderName == "Mine" && !sceneClosed) {
     SetActive(true);
-    for (const Handle<MineListItem>& row : created) {
-      if (row) row->UpdateByTime();
-    }
+    // The rows follow the clock for as long as the list is shown, and hiding it ended their routine.
+    RestartRoutine(UpdateByTime(), "UpdateByTime");
   }
 }
 
