@@ -121,8 +121,14 @@ TEST_F(CardViews, TheCopiesCountStandsInFrontOfTheFigure) {
 TEST_F(CardViews, AStatPopFliesUpAndAStarJoinsItsBackAfterAMoment) {
   const auto pop = Show<StatUpEff>(R"(<StatUpEff body="#pop" initSpeed="10"><RigidBody2D name="pop" gravityScale="0"/>
       <Sprite id="icon" size="24"/><Label id="txt"/></StatUpEff>)");
-  pop->SetIcon("");
-  EXPECT_EQ(pop->icon->SpriteName(), "main_stat_0");
+  // The stat picks the picture only: the pop's parts stay where its template puts them, whichever the stat.
+  for (const auto& [stat, sprite] :
+       {std::pair{"Attack", "main_stat_1"}, {"Heal", "main_stat_2"}, {"Health", "main_stat_3"}, {"", "main_stat_0"}}) {
+    pop->SetIcon(stat);
+    EXPECT_EQ(pop->icon->SpriteName(), sprite) << stat;
+    EXPECT_EQ(pop->icon->GetNode()->LocalPosition(), Vec3{}) << stat;
+    EXPECT_EQ(pop->txt->GetNode()->LocalPosition(), Vec3{}) << stat;
+  }
   pop->SetValue(18);
   EXPECT_EQ(pop->txt->GetText(), "18") << "the number as it stands";
   pop->SetText("MAX");

@@ -131,25 +131,19 @@ void CardInfoViewer::UpdateName() {
   if (heroName) heroName->SetText("[" + colour + "]" + ci->GetName());
 }
 
-void ShowStatGain(const Handle<Node>& prefab, const Handle<Node>& parent, int diff, const std::string& icon,
-                  int levelUp, float besideStep) {
-  constexpr float kGainSeconds = 1.5f;
+void ShowStatGain(const Handle<Node>& prefab, const Handle<Node>& parent, int diff, const std::string& icon) {
   if (diff < 1 || !prefab || !parent) return;
   const Handle<Node> made = Instantiate(prefab, parent);
   made->SetActive(true);
   ClientUtil::InitTransform(made);
-  // The levels come at least half a second apart and a gain shows for 0.9 s, so never more than two levels' gains
-  // show at once: every other level's stand as far on the other side of the panel's middle, or that step beside.
-  if (levelUp % 2 == 1) made->SetLocalX(besideStep != 0 ? besideStep : -2 * parent->LocalPosition().x);
   if (const auto gain = made->Get<StatUpEff>()) {
     gain->SetIcon(icon);
     gain->SetValue(diff);
   }
-  DestroyAfter(made, kGainSeconds);
 }
 
 void CardInfoViewer::StatEffect(int diff, const std::string& icon) {
-  ShowStatGain(statEffectPrefab, statEffectPos, diff, icon, levelUps);
+  ShowStatGain(statEffectPrefab, statEffectPos, diff, icon);
 }
 
 Routine CardInfoViewer::ShowLevelUpEffect() {
@@ -162,7 +156,6 @@ Routine CardInfoViewer::ShowLevelUpEffect() {
   StatEffect(GetDiffRP(atLevel, atGrade), "Heal");
   co_await Seconds(0.05f);
   StatEffect(GetDiffHP(atLevel, atGrade), "Health");
-  ++levelUps;
 }
 
 // Each level that the count gains rolls the bar a little faster; once quick enough, a level starts just below full.

@@ -15,12 +15,9 @@ struct CardInfo;
 struct CardStat;
 struct UserInfo;
 
-// A stat's gain of a level floating up from `parent`, made from a template that answers SetIcon and SetValue; none
-// below 1. The gains of the level after stand mirrored across the panel's middle from those of the level before,
-// which still show when they come, or `besideStep` to the side of them when that is not 0; the next level's take the
-// first place again.
-void ShowStatGain(const Handle<Node>& prefab, const Handle<Node>& parent, int diff, const std::string& icon,
-                  int levelUp, float besideStep = 0);
+// A stat's gain of a level floating up from `parent`, made from a template that answers SetIcon and SetValue and
+// goes by itself; none below 1.
+void ShowStatGain(const Handle<Node>& prefab, const Handle<Node>& parent, int diff, const std::string& icon);
 
 // One stat of a card's panel: the base, what is added and the total; opened, the additions by where they come from.
 class CardDetailStat : public Component {
@@ -66,7 +63,6 @@ class CardInfoViewer : public Component {
   int TrSkillIdx = 0;
   Ref<CardInfo> ci;  // during the experience animation advanced level by level, in place
   bool isFull = false;
-  int levelUps = 0;  // level-up presentations shown, which place their gains in turn
 
   void Apply(const Ref<CardInfo>& card, int trSkillIdx);
   void UpdateCardLevelText(const Ref<CardInfo>& card);

@@ -77,7 +77,7 @@ int CardBTInfoViewer::GetDiff(int atLevel, StatType type) const {
 }
 
 void CardBTInfoViewer::StatEffect(int diff, const std::string& icon) {
-  ShowStatGain(statEffectPrefab, statEffectPos, diff, icon, levelUps, statEffectStep);
+  ShowStatGain(statEffectPrefab, statEffectPos, diff, icon);
 }
 
 Routine CardBTInfoViewer::ShowLevelUpEffect() {
@@ -89,7 +89,6 @@ Routine CardBTInfoViewer::ShowLevelUpEffect() {
   StatEffect(GetDiff(at, StatType::Rcv), "Heal");
   co_await Seconds(0.05f);
   StatEffect(GetDiff(at, StatType::Hth), "Health");
-  ++levelUps;
 }
 
 // Each level gained quickens the bar a little; once quick enough a level starts just below full.

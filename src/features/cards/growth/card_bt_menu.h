@@ -31,8 +31,6 @@ class CardBTInfoViewer : public Component {
   List<Handle<CardBTStatViewer>> cardDetailStat;  // attack, recovery, health
   Handle<Node> statEffectPrefab;                  // [optional]
   Handle<Node> statEffectPos;                     // [optional]
-  int levelUps = 0;                               // level-up presentations shown, which place their gains in turn
-  float statEffectStep = 0;                       // how far beside a level's gains the next level's stand
   Handle<Sprite> SPHeroPieceIcon;
   Handle<Label> LBHeroPieceCnt;
   Handle<Label> LBBTAddLevel;

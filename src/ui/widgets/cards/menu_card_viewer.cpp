@@ -313,10 +313,6 @@ void MenuCardViewerCaptured::OnFirstFrame() {
 void StatUpEff::SetIcon(const std::string& statName) {
   const int row = List<std::string>{"Attack", "Heal", "Health"}.IndexOf(statName);
   icon->SetSprite(Format("main_stat_{0}", row + 1));
-  // The three come almost at once, so each has a line of its own, with room for their rises to differ a little.
-  constexpr float kLine = 32;
-  icon->GetNode()->SetLocalY(-kLine * static_cast<float>(row));
-  if (txt) txt->GetNode()->SetLocalY(-kLine * static_cast<float>(row));
 }
 
 void StatUpEff::SetValue(int gain) {

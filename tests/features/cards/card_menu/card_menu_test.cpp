@@ -190,9 +190,9 @@ TEST_F(CardMenuTest, ALevelsGainsPopUpAskewAndGo) {
 }
 
 // Levels fed in one go, on the card menu and on the breakthrough screen: every level's gains pop clear of the panel's
-// level, name and experience bar, of the card and what stands beside it (the row's other cards, the enchant page's bar
-// and buttons), and of the gains of the level before.
-TEST_F(CardMenuTest, LevelsGainsPopClearOfThePanelTheCardAndEachOther) {
+// level, name and experience bar, and of the card and what stands beside it (the row's other cards, the enchant page's
+// bar and buttons). The gains themselves start from one point and part as they fly.
+TEST_F(CardMenuTest, LevelsGainsPopClearOfThePanelAndTheCard) {
   struct Screen {
     std::string name;
     Handle<Node> root;
@@ -273,8 +273,6 @@ TEST_F(CardMenuTest, LevelsGainsPopClearOfThePanelTheCardAndEachOther) {
         for (int i = 0; i < avoided.Count(); ++i)
           EXPECT_FALSE(at.Overlaps(avoided[i]))
               << screen.name << ": a gain over " << screen.clearOf[i]->Name() << ", frame " << frame;
-        for (const Rect& other : shown)
-          EXPECT_FALSE(at.Overlaps(other)) << screen.name << ": gains piled up, frame " << frame;
         shown.Add(at);
       }
       popsSeen = std::max(popsSeen, shown.Count());
