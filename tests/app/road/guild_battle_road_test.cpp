@@ -392,6 +392,17 @@ TEST_F(GuildBattleRoad, ATimeIsChosenTheBattleIsEnteredATileTakenAPingSentAndThe
   driver->WaitUntil([] { return bool(Scenes::Find<GuildBattleScoreBoard>()); }, "the score board");
   driver->Wait(0.5f);
   Shot("guild-battle-scores");
+  // The room holds both guilds' fighters; the board, in the own guild's colour under its name, lists its own alone.
+  const Ref<GuildBattleState> ended = Battle();
+  ASSERT_TRUE(ended->players.Values().Any([&](const Ref<GuildPlayerState>& player) {
+    return !player->IsGuest && player->guildId != ended->guildId;
+  })) << "the house guild's fighters are in the room";
+  const auto listed = Scenes::Find<GuildBattleScoreBoard>()->playerStateUIList->GetAllItems<UIListItem_PlayerState>();
+  ASSERT_FALSE(listed.Empty());
+  for (const Handle<UIListItem_PlayerState>& row : listed) {
+    EXPECT_EQ(row->data->guildId, ended->guildId) << row->nickname->GetText();
+    EXPECT_FALSE(row->data->IsGuest) << row->nickname->GetText();
+  }
   ExpectNoNotYet("the guild battle");
 }
 
