@@ -36,7 +36,6 @@ class PvPScene : public ScenePopupController, public UserActionHandler, public T
   static constexpr int kReconnectTries = 19;
   static constexpr float kTimeoutResendSeconds = 0.5f;
   static constexpr float kGameSpeed = 1.3f;
-  static constexpr float kBoardMargin = 200;  // design units between the boards
 
   // A moment of the match that the room hears of, tied to the action that made it.
   struct PvPViewerMessage : Object {

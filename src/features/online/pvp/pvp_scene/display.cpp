@@ -56,10 +56,9 @@ void PvPScene::UpdateTurnText(const Handle<Label>& label, const Handle<GameView>
   label->SetText(ClientUtil::GetLocalStr("CODE_TURN", false, std::max(0, view->master->battleStatus->turn)));
 }
 
-// Half the way from one board to the other, in world units: a screen's width and a margin, so that the board in view
-// shows nothing of the other.
+// Half the way from one board to the other, in world units: the boards stand a screen's width apart.
 float PvPScene::HalfDistance() const {
-  const float width = (sizeChecker ? sizeChecker->Size().x : 540) + kBoardMargin;
+  const float width = sizeChecker ? sizeChecker->Size().x : 540;
   return gv1 ? gv1->GetNode()->LocalScale().x * width / 2 : 0;
 }
 

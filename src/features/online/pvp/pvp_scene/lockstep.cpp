@@ -176,11 +176,14 @@ Routine PvPScene::handleMsg(Ref<PvPMaster::PvPMessage> msg, Ref<UserAction> act)
 }
 
 // The player acted on a board of their own: played when the loop reaches its place, and sent until the room has it.
-// Its place follows everything the boards have played, also moves that a room made again has yet to take back.
+// Its place is the one after the last own move not yet confirmed, else the end of the room's list; a move that the
+// room gives to another first replays the match.
 void PvPScene::Action(const Ref<UserAction>& act) {
   if (actionBuffer.Empty() && RoomActionCount() == 0) return;  // nothing is played before the room's start
-  int index = std::max(RoomActionCount(), actionIndex);
-  if (!actionBuffer.Empty()) index = std::max(index, actionBuffer.Last()->Index + 1);
+  int index = actionBuffer.Empty() ? RoomActionCount() : actionBuffer.Last()->Index + 1;
+  // A room made again after the server stopped may lack moves that the boards played: while it takes them back, a
+  // new move follows all that was played.
+  if (!shownTail.Empty()) index = std::max(index, actionIndex);
   act->Index = index;
   actionBuffer.Add(act);
 }
