@@ -43,6 +43,11 @@ TEST_F(PvPRoad, ASparringPartnerTakesTheChallengeAndTheFriendlyMatchIsPlayedToIt
   Tap("trainingTab");
   driver->WaitFor("user-Bot-Bramble/challenge");
   driver->WaitFor("me");
+  // The player's own row is named once the room has brought the player's profile, which follows the record.
+  const Handle<PvPTrainingPage> page = Scenes::Find<PvPTrainingPage>();
+  const std::string name = Player()->Nickname.substr(0, Player()->Nickname.rfind('#'));
+  driver->WaitUntil([&] { return page->me->nickname->GetText() == name; }, "the player's own name");
+  EXPECT_EQ(page->me->level->GetText(), ToText(Player()->Level));
   // The deck is picked once the lobby is joined: the match plays that one.
   Tap("arrowNext");
   driver->WaitUntil(
@@ -66,6 +71,10 @@ TEST_F(PvPRoad, ASparringPartnerTakesTheChallengeAndTheFriendlyMatchIsPlayedToIt
   Tap("user-Bot-Bramble/challenge");
   driver->WaitFor("challenging");
   Shot("pvp-training-challenging");
+  // The challenge is told by its panel; the player's own row keeps the status it came with.
+  ASSERT_TRUE(page->me->data->status.starts_with("challenging:"));
+  EXPECT_TRUE(page->me->statusUI->Find("idle")->IsActive());
+  EXPECT_FALSE(page->me->statusUI->Find("challenging")->IsActive());
   // The versus shows a player's card only once it is filled: never a blank card while the room gathers its seeds,
   // and each level badge keeps the look the scene gave it.
   int blank = 0;  // frames that showed a player's card or name line with no one in it

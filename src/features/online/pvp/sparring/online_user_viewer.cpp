@@ -22,6 +22,7 @@ void OnlineUserViewer::OnCreate() {
 
 void OnlineUserViewer::Apply(const Ref<OnlineUserInfo>& record) {
   data = record;
+  shownProfile_ = record->json;
   SetUser(record->json.empty() ? New<UserInfo>() : Util::DeserializeJson<UserInfo>(record->json));
   UpdateStatus();
 }
@@ -63,6 +64,8 @@ void OnlineUserViewer::UpdateStatus() {
   }
   if (reqButton) reqButton->GetNode()->SetActive(data->receiveChallenge);
 }
+
+bool OnlineUserViewer::ProfileArrived() const { return data && data->json != shownProfile_; }
 
 void OnlineUserViewer::UpdateCooltime(float seconds) {
   reqButton->SetInteractable(seconds <= 0);

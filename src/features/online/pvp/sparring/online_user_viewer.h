@@ -32,6 +32,9 @@ class OnlineUserViewer : public Component {
   void SetUser(const Ref<UserInfo>& player);
   void UpdateStatus();
   void UpdateCooltime(float seconds);
+  // Whether the record holds a profile that the row has not shown yet: our room server fills a player's profile in
+  // a change that follows the record's arrival.
+  bool ProfileArrived() const;
   // The row's buttons, bound in the template; the page listens.
   std::function<void(const Handle<OnlineUserViewer>&)> onChallenge;  // [no-reflect]
   std::function<void(const Handle<OnlineUserViewer>&)> onObserve;    // [no-reflect]
@@ -40,4 +43,7 @@ class OnlineUserViewer : public Component {
 
  protected:
   void OnCreate() override;
+
+ private:
+  std::string shownProfile_;  // the record's json when it was last applied
 };

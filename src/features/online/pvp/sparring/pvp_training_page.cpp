@@ -272,7 +272,7 @@ void PvPTrainingPage::OnChangeUser(const Ref<OnlineUserInfo>& info) {
       const size_t comma = rest.rfind(',');
       if (comma != std::string::npos) OpenObserver(rest.substr(0, comma), rest.substr(comma + 1));
     }
-    me->Apply(info);
+    if (me->ProfileArrived()) me->Apply(info);
     return;
   }
   const Handle<OnlineUserViewer> row = RowOf(info->id);
@@ -289,7 +289,11 @@ void PvPTrainingPage::OnChangeUser(const Ref<OnlineUserInfo>& info) {
     challengedTimer->SetValue(1);
     remainTime = kChallengeSeconds;
   }
-  if (row) row->Apply(info);
+  if (row && row->ProfileArrived()) {
+    row->Apply(info);
+  } else if (row) {
+    row->UpdateStatus();
+  }
 }
 
 // ---- The player's requests ----
