@@ -368,7 +368,7 @@ void PvPMonsterInfoEntity::MakePicture(MonsterViewer& view, const MasterMonster&
   for (const Handle<Picture>& part : picture->GetAllInChildren<Picture>(Search::WithInactive)) {
     const bool main = part == picture;
     CardCharacterImageHelper::ApplyCardImage(part, row.Img, main);
-    if (!main) part->color = ClientUtil::GetAttributeColor(CardAttribute::Wild).WithAlpha(part->color.a);
+    if (!main) part->color = ClientUtil::GetAttributeColor(CardAttribute::Wild);
   }
 }
 

@@ -122,7 +122,7 @@ TEST_F(PvPGuardians, EachGuardianIsShownAsAMatchFieldsItWithWordsForItsStrengths
     ASSERT_GT(parts.Count(), 1);
     for (const Handle<Picture>& part : parts) {
       EXPECT_EQ(part->GetTexture(), picture->GetTexture());
-      if (part != picture) EXPECT_EQ(part->color.WithAlpha(1), ClientUtil::GetAttributeColor(CardAttribute::Wild));
+      if (part != picture) EXPECT_EQ(part->color, ClientUtil::GetAttributeColor(CardAttribute::Wild));
     }
     const float height =
         (picture->Height() - 20) * view->imageRoot->LocalScale().y * picture->GetNode()->LocalScale().y;
