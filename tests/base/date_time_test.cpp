@@ -1,3 +1,5 @@
+#include "base/culture_dates.h"
+
 #include "testing.h"
 
 TEST(DateTime, ReadsTheInvariantFormsAndShiftsOnlyZonedOnes) {
@@ -25,6 +27,24 @@ TEST(DateTime, ReadsTheRoundTripFormBack) {
         "2024-13-01T00:00:00.0000000Z", "2024-03-01T10:60:00.0000000Z", "2024-03-01T10:00:00.000000xZ"}) {
     EXPECT_THROW(DateTime::ParseUtc(text), FormatError) << text;
   }
+}
+
+// A culture's general form: its order of day and month, its clock of 12 or 24 hours; one it has no form for writes the
+// invariant one.
+TEST(DateTime, WritesTheGeneralFormOfACulture) {
+  const struct {
+    const char* culture;
+    DateTime date;
+    const char* text;
+  } cases[] = {
+      {"en-GB", DateTime(2027, 1, 9, 21, 5, 7), "09/01/2027 21:05:07"},
+      {"en-US", DateTime(2027, 1, 9, 21, 5, 7), "1/9/2027 9:05:07 PM"},
+      {"en-US", DateTime(2027, 11, 30, 0, 40), "11/30/2027 12:40:00 AM"},
+      {"en-US", DateTime(2027, 11, 30, 12, 0), "11/30/2027 12:00:00 PM"},
+      {"xx-YY", DateTime(2027, 1, 9, 21, 5, 7), "01/09/2027 21:05:07"},
+      {"", DateTime(2027, 1, 9, 9, 5, 7), "01/09/2027 09:05:07"},
+  };
+  for (const auto& [culture, date, text] : cases) EXPECT_EQ(GeneralDateText(date, culture), text) << culture;
 }
 
 TEST(DateTime, KeepsTheCalendarFromYearOne) {

@@ -1,4 +1,5 @@
 // The guild battle's screen: its bars over the map.
+#include "base/culture_dates.h"
 #include "core/local_text.h"
 #include "core/server_clock.h"
 #include "core/services/app_util.h"
@@ -125,7 +126,7 @@ void GuildBattle::SetBossTimerTooltip(const GuildBattleState& battle) {
     // The room's date text read as a date is the device's wall time, whenever the server's clock was last heard.
     const DateTime at = start.AddMinutes(times[i - 1]) - Util::TimeZoneOffset();
     bosses.Add(Format("[{0}]{1} - {2}[-]", colour, Format(ClientUtil::GetLocalStr("GB_BOSS_TIME_TOOLTIP"), i),
-                      at.ToString("G")));
+                      GeneralDateText(at, ClientUtil::GetLocalStr("CULTURE_CODE"))));
   }
   List<std::string> drops;
   for (const Ref<MasterGuildBattleArtifact>& artifact : MasterTable::Instance().MasterGuildBattleArtifact) {

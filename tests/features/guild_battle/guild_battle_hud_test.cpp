@@ -176,8 +176,8 @@ TEST_F(GuildBattleMap, TheMemberListAddsPlayersAsTheyComeAndGreysThoseWhoLeave) 
   EXPECT_NE(list->dic["bo"]->userName->GetColor(), (Color{0.5f, 0.5f, 0.5f, 1})) << "who stays keeps the colour";
 }
 
-// The bosses rise at the room's start plus their minutes, shown in the device's own zone, and the times read the same
-// however long ago the server's clock was last heard.
+// The bosses rise at the room's start plus their minutes, shown in the device's own zone in the form of the texts'
+// culture, and the times read the same however long ago the server's clock was last heard.
 TEST_F(GuildBattleMap, TheBossTimesReadInTheDevicesZoneAtEveryLook) {
   DateTime now = kNow;
   Clock::SetSource([&now] { return now; });
@@ -199,7 +199,8 @@ TEST_F(GuildBattleMap, TheBossTimesReadInTheDevicesZoneAtEveryLook) {
   const List<std::string> justHeard = bossLines();
   now = now.AddMinutes(3);
   EXPECT_EQ(justHeard,
-            (List<std::string>{"[FFCC77]Boss 1 - 01/09/2027 21:20:00[-]", "[FFFFFF]Boss 2 - 01/09/2027 21:40:00[-]"}));
+            (List<std::string>{"[FFCC77]Boss 1 - 09/01/2027 21:20:00[-]", "[FFFFFF]Boss 2 - 09/01/2027 21:40:00[-]"}))
+      << "in the general form of the texts' culture, day first";
   EXPECT_EQ(bossLines(), justHeard);
 }
 
