@@ -371,12 +371,9 @@ void GuildBattle::OnOpeningAnimationEnded() {
 
 // A frame after the controls came out, once the minimap has been laid out and measured.
 void GuildBattle::OnOpeningShown() {
+  outerTilePointer->Init(this, tileMap.GetOr(0));
   chatList->RePositionGrid();
   loading->SetActive(false);
-  outerTilePointer->Init(this, tileMap.GetOr(0));
-  // The arrows keep clear of the map's own widgets too.
-  outerTilePointer->AddNonOverlapWidget(minimap->GetNode()->Get<Widget>());
-  outerTilePointer->AddNonOverlapWidget(contributionViewer->GetNode()->Get<Widget>());
 }
 
 void GuildBattle::Attack(const Ref<Tile>& tile) {

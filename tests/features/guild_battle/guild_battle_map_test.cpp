@@ -241,6 +241,18 @@ TEST_F(GuildBattleMap, ArrowsStandOnTheEdgeTowardTheirTileAndKeepClearOfTheBars)
   EXPECT_EQ(pointers.GetNonOverlapPos({0, 0, 0}, above), (Vec3{0, 0, 0})) << "an obstacle over the middle";
 }
 
+// Once the map has flown in, the arrows make way for the rows of the artifacts and the kills alone: one may stand over
+// the minimap or the contribution gauge.
+TEST_F(GuildBattleMap, TheOpeningsEndLeavesTheArrowsFreeOverTheMinimapAndTheGauge) {
+  screen->OnOpeningAnimationEnded();
+  screen->OnOpeningShown();
+  for (const Handle<Widget>& widget :
+       {screen->minimap->GetNode()->Get<Widget>(), screen->contributionViewer->GetNode()->Get<Widget>()}) {
+    EXPECT_FALSE(screen->outerTilePointer->nonOverlapWidgets.Contains(widget)) << widget->GetNode()->Name();
+  }
+  EXPECT_FALSE(screen->loading->IsActive());
+}
+
 TEST_F(GuildBattleMap, TheZoomStaysWithinItsRangeAndWaitsForTheFlightOrTheSetting) {
   GuildBattleMapCamera& camera = *screen->camera;
   camera.Zoom(0.3f, false);
