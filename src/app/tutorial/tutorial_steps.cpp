@@ -196,11 +196,11 @@ Routine TutorialSystem::WaitButtonClick(std::string path) {
   }
   TweenBlackAlpha(blackAlphaWhenWaitButtonClick, kFadeSeconds, 0);
   // Added last, so the button does what it always does before the step ends.
-  auto clicked = std::make_shared<bool>(false);
+  auto wait = std::make_shared<bool>(true);
   targetBtn = button;
   targetBtnOriEvents = button->onClick;
-  button->onClick.Add([clicked] { *clicked = true; });
-  co_await Until([clicked] { return *clicked; });
+  button->onClick.Add([wait] { *wait = false; });
+  co_await Until([wait] { return !*wait; });
   if (targetBtn) targetBtn->onClick = targetBtnOriEvents;
   targetBtn = {};
   targetBtnOriEvents = {};
