@@ -111,7 +111,7 @@ bool RuneComposeArea::TakeRune(const Ref<RuneInfo>& rune) {
   return true;
 }
 
-bool RuneComposeArea::DropOnSlot(const Ref<RuneInfo>& rune, int slot) {
+bool RuneComposeArea::OnRuneDrop(const Ref<RuneInfo>& rune, int slot) {
   if (!rune || !targetRuneInfos.HasIndex(slot) || !runeManageMenu->CheckValidTarget(rune, RuneManageType::Compose)) {
     return false;
   }
@@ -141,8 +141,8 @@ void RuneComposeArea::Preview(const Ref<RuneInfo>& rune, int slot) {
   if (preview.Any([](const Ref<RuneInfo>& r) { return r != nullptr; })) ShowExpectation(preview, false, false);
 }
 
-void RuneComposeArea::RemoveSlot(int slot) {
-  if (targetRuneInfos.HasIndex(slot) && targetRuneInfos[slot]) RemoveItemByID(targetRuneInfos[slot]->objectId);
+void RuneComposeArea::RemoveItem(const Handle<UIListItemRuneComposeSlot>& row) {
+  if (row && row->data) RemoveItemByID(row->data->objectId);
 }
 
 void RuneComposeArea::RemoveItemByID(const std::string& objectId) {
@@ -385,13 +385,13 @@ void UIListItemRuneComposeSlot::Apply(const Ref<RuneInfo>& item) {
 void UIListItemRuneComposeSlot::SetTierStr(const std::string& text) { tier->SetText(text); }
 
 void UIListItemRuneComposeSlot::OnTap() {
-  if (const auto area = Area(); area && data) area->RemoveItemByID(data->objectId);
+  if (const auto area = Area()) area->RemoveItem(this);
 }
 
 bool UIListItemRuneComposeSlot::OnRuneDrop(IDraggedRune& row) {
   hover->SetActive(false);
   const auto area = Area();
-  return area && area->DropOnSlot(row.DraggedRune(), GetIndex());
+  return area && area->OnRuneDrop(row.DraggedRune(), GetIndex());
 }
 
 void UIListItemRuneComposeSlot::OnRuneHover(IDraggedRune& row) {

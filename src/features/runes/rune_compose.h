@@ -15,6 +15,7 @@ class RuneInfoViewer;
 class ScrollView;
 class Sprite;
 class Tweener;
+class UIListItemRuneComposeSlot;
 struct MasterRuneCompose;
 struct RuneInfo;
 struct UserInfo;
@@ -64,9 +65,10 @@ class RuneComposeArea : public RuneDropArea {
 
   void Apply(const Ref<UserInfo>& player) override;
   bool TakeRune(const Ref<RuneInfo>& rune) override;
-  bool DropOnSlot(const Ref<RuneInfo>& rune, int slot);
+  using RuneDropArea::OnRuneDrop;
+  bool OnRuneDrop(const Ref<RuneInfo>& rune, int slot);  // a drop on one slot
   void Preview(const Ref<RuneInfo>& rune, int slot);
-  void RemoveSlot(int slot);
+  void RemoveItem(const Handle<UIListItemRuneComposeSlot>& row);  // the slot's tap
   void RemoveItemByID(const std::string& objectId) override;
   void RemoveAllItem() override;
   void UpdateUI(bool animate = false);
