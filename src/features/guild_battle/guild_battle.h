@@ -237,7 +237,9 @@ class GuildBattle : public ScenePopupController {
   void UpdateActionCount(const Ref<GuildPlayerState>& player);            // the actions left, on their label
   void UpdateLoginMembers(const GuildBattleState& battle, DateTime now);  // the count and the tooltip
   void BattleSettingIndexRegistered(int index);
-  void UpdateHud();
+  void UpdateHud();  // every second: the actions and the next one's time, the revival, the battle's end
+  void ShowDeckButtons();
+  void ShowPingGroup();
   // The bars over the map: the guilds and their scores, the latest duels, the player's contribution, the artifacts
   // held and left, and the boss to come.
   void InitBars(const GuildBattleState& battle);

@@ -95,7 +95,8 @@ void GuildBattle::ShowSelectedDeck() {
 
 void GuildBattle::CloseDeckSelector() {
   SetDeckSelectorShown(false);
-  UpdateHud();
+  const Ref<GuildPlayerState> me = Me();
+  if (me && me->battleSettingIndex < 0 && !me->IsGuest) openDeckSelectorRoot->SetActive(true);
 }
 
 // While the deck selector is open the hub's back button, brought over the map, closes it; once it has gone the

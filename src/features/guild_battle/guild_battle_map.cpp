@@ -42,6 +42,7 @@ void GuildBattle::RoomOnOnStateChange(bool isFirstState) {
     BuildMap(*battle);
     initFinished = true;
     if (!isPreview) StartRoutine(UpdateByTime(), "UpdateByTime");
+    ShowPingGroup();
   }
   // Every first state, a reconnect's too, brings the whole log; later lines come one by one.
   if (isFirstState) FillChatList();
@@ -214,6 +215,7 @@ void GuildBattle::PlayerStateChanged(const Ref<GuildPlayerState>& player, const 
       prevBattleSettingIndex = player->battleSettingIndex;
       const Ref<GuildBattleState> battle = State();
       for (const Handle<GuildBattleTile>& view : tileMap) view->UpdateUI(*battle);
+      ShowPingGroup();
       BattleSettingIndexRegistered(player->battleSettingIndex);
       if (const Ref<GuildBattleMatchRecord> match = user->GuildInfo ? user->GuildInfo->GetMatchRecord() : nullptr) {
         Preferences::SetInt(Format("GuildBattleBS_{0}_{1}", match->Season, match->SubSeason),
@@ -250,10 +252,22 @@ void GuildBattle::UpdateHud() {
   reviveRoot->SetActive(dead);
   if (dead) reviveTimer->SetText(ClientUtil::GetRemainTimeStr(ParseDate(me->reviveTime) - now));
   if (wasDead && !dead && tileInfoPopup->IsActive()) tileInfoPopup->UpdateBtn();
+}
+
+// Shown as the controls come out: one button while the player has no deck, the other once one is registered; neither
+// for a guest.
+void GuildBattle::ShowDeckButtons() {
+  const Ref<GuildPlayerState> me = Me();
+  if (isPreview || !me) return;
   const bool decided = me->battleSettingIndex >= 0;
-  openDeckSelectorRoot->SetActive(!decided && !me->IsGuest && !deckPanel->IsActive() && !resultShown && openingDone);
+  openDeckSelectorRoot->SetActive(!decided && !me->IsGuest);
   selectedDeckBtn->SetActive(decided && !me->IsGuest);
-  pingUIRoot->SetActive(decided && !resultShown && !singleBattleView && !pvpBattleView);
+}
+
+// The pings wait for a registered deck, and go with the result.
+void GuildBattle::ShowPingGroup() {
+  const Ref<GuildPlayerState> me = Me();
+  pingUIRoot->SetActive(me && !isPreview && !resultShown && me->battleSettingIndex >= 0);
 }
 
 GuildBattle::MemberList GuildBattle::MembersOf(const GuildBattleState& battle, DateTime now) {
@@ -366,7 +380,7 @@ void GuildBattle::OnZoomed(float zoomScale) {
 void GuildBattle::OnOpeningAnimationEnded() {
   openingDone = true;
   minimap->GetNode()->SetActive(true);
-  if (!isPreview) UpdateHud();  // the deck's buttons come out with the bars
+  ShowDeckButtons();  // they come out with the bars
 }
 
 // A frame after the controls came out, once the minimap has been laid out and measured.
