@@ -333,14 +333,13 @@ Routine EquipAdditionalAbilityPopup::ShowResult(Dict reply) {
   abilityBlocker->SetActive(false);
   Send(EPopupMsg::NewUserInfoReceived);
   resultShowing = false;
-  UpdateUI();
 }
 
 // The odds stand in for this screen while they show.
 void EquipAdditionalAbilityPopup::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   ScenePopupController::OnMessage(sender, msg, param);
   if (sceneClosed) return;
-  if (msg == EPopupMsg::UserInfoUpdated && !resultShowing) UpdateUI();
+  if (msg == EPopupMsg::UserInfoUpdated) UpdateUI();
   const bool odds = sender && sender != this && sender->GetName() == "EquipAbilityChancePopup";
   if (odds && msg == EPopupMsg::Opened) GetNode()->SetActive(false);
   if (odds && msg == EPopupMsg::Closed) GetNode()->SetActive(true);
