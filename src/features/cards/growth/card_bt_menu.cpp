@@ -298,7 +298,6 @@ void CardBTMenu::ShowBreakThrowUpgrade() {
   breakThrowUpgrading = true;
   infoBox->GetNode()->SetActive(false);
   title->GetNode()->SetActive(false);
-  btUpgradeMenu->Apply(curCardInfo, user);
   btUpgradeMenu->GetNode()->SetActive(true);
   cardViewer->SetSort("Top", ScenePopupController::kUnchanged);
   blocker->SetActive(true);
