@@ -316,8 +316,4 @@ void CardGrowthPassListPopup::ShowCardGrowthPass(const Handle<UIListItemCardGrow
 void CardGrowthPassListPopup::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   ScenePopupController::OnMessage(sender, msg, param);
   if (msg == EPopupMsg::UserInfoUpdated) UpdateUI();
-  // The pass covers the list while it is open.
-  if (sender && sender->GetName() == "CardGrowthPassPopup" && (msg == EPopupMsg::Opened || msg == EPopupMsg::Closed)) {
-    GetNode()->SetActive(msg == EPopupMsg::Closed);
-  }
 }
