@@ -82,7 +82,15 @@ int PortToComeBackTo() {
   return std::uniform_int_distribution<int>(lowest / 2, lowest - 1)(random);
 }
 
+// What ctest gives a test (cmake/modules.cmake): a road that takes longer has failed already.
+constexpr TimeSpan kLongestRoad{15 * TimeSpan::kMinute};
+
 }  // namespace
+
+TimeSpan ClockLagClearOfTheDaysTurn(DateTime now) {
+  const DateTime turn = now.Date().AddDays(1);
+  return turn - now < kLongestRoad ? kLongestRoad : TimeSpan{};
+}
 
 LiveGameTest::~LiveGameTest() {
   Quit();
@@ -93,6 +101,10 @@ void LiveGameTest::StartServer() {
   // A first server takes a port that it can come back to after a restart, where a running game and its saved login
   // look for it; one taken meanwhile by a passing connection may free again a moment later.
   const bool first = port == 0;
+  if (first) clockLag = ClockLagClearOfTheDaysTurn(DateTime::UtcNow());
+  const std::string clock = !serverClock.empty()  ? serverClock
+                            : clockLag.ticks != 0 ? ServerNow().ToString("o")
+                                                  : std::string();
   for (int attempt = 1;; ++attempt) {
     try {
       server.emplace(LocalServer::Options{.dataFolder = serverFolder.Path(),
@@ -100,7 +112,7 @@ void LiveGameTest::StartServer() {
                                           .bots = bots,
                                           .pvpBotAfterMs = pvpBotAfterMs,
                                           .pvpAcceptMs = pvpAcceptMs,
-                                          .clock = serverClock});
+                                          .clock = clock});
       break;
     } catch (const IoError&) {
       if (attempt == 20) throw;

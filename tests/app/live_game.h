@@ -17,6 +17,11 @@ class GameView;
 struct UserAction;
 struct UserInfo;
 
+// How far behind the real clock a road's server runs where the road sets no clock of its own: not at all, unless the
+// server's day would turn within a road's longest time from `now`. A new day greets the game's next start with its
+// login gift, over whatever the road then waits for; that far behind, no road lives to see its day turn.
+TimeSpan ClockLagClearOfTheDaysTurn(DateTime now);
+
 // The whole game on a fresh install, played by touch against a real server process that it may outlive.
 class LiveGameTest : public testing::Test {
  protected:
@@ -24,8 +29,10 @@ class LiveGameTest : public testing::Test {
   ~LiveGameTest() override;
 
   // On the port of the server before, so that a running game finds the new one, with `bots` other players, and its
-  // clock at `serverClock` when that is set.
+  // clock at `serverClock` when that is set, else at the real one less `clockLag`.
   void StartServer();
+  // The server's time where the road set no clock: for a seed that the server reads by its day.
+  DateTime ServerNow() const { return DateTime::UtcNow() - clockLag; }
   // Until the server's bots have played their day, which they do between the game's calls.
   void WaitForTheBotsDay();
   // Ends the game that runs, if one does, and starts a new one: a new run, which has fetched and offered nothing yet,
@@ -169,6 +176,7 @@ class LiveGameTest : public testing::Test {
   int64_t pvpBotAfterMs = 0;  // of the server: 0 for its default
   int64_t pvpAcceptMs = 0;    // likewise
   std::string serverClock;    // the universal time at which the server's clock starts; empty for the real one
+  TimeSpan clockLag;          // of a server on the real clock: decided as the first one starts, kept by the others
   std::string address;
   std::optional<LocalServer> server;
   std::optional<Application> game;

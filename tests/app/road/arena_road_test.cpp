@@ -118,10 +118,9 @@ class ArenaRoad : public ModeRoad {
       rewards.Add(GeneralReward("Gold", kStageGold * (stage + 1)).ToDictionary());
     }
     const std::string seedId = "seededarenarun";
-    const Dict seed{{"objectId", seedId},  {"createdAt", DateTime::UtcNow()},
-                    {"seed", seedNumber},  {"Mod", "Arena"},
-                    {"ModID", "0"},        {"GradeID", 0},
-                    {"ComfortRatio", 1.0}, {"rewards", rewards}};
+    const Dict seed{
+        {"objectId", seedId}, {"createdAt", ServerNow()}, {"seed", seedNumber}, {"Mod", "Arena"}, {"ModID", "0"},
+        {"GradeID", 0},       {"ComfortRatio", 1.0},      {"rewards", rewards}};
     const std::string playerId = StoredProfile(kFirstPlayer)["objectId"].AsText();
     Database store(serverFolder.Path() + "/vorendal.sqlite");
     store.Run("INSERT OR REPLACE INTO battles VALUES (?, ?, ?, ?)", playerId, BackendProtocol::Write(Value(seed)), "[]",
@@ -130,7 +129,7 @@ class ArenaRoad : public ModeRoad {
       profile.Set("LastBattleSeed", seedId);
       profile.Set("ArenaPlayedCount", 1);
       profile.Set("LastArenaPlayedCount", 1);
-      profile.Set("LastArenaPlayedDate", DateTime::UtcNow());
+      profile.Set("LastArenaPlayedDate", ServerNow());
     });
     return kStageGold;
   }
