@@ -31,7 +31,7 @@ class LiveGameTest : public testing::Test {
   // On the port of the server before, so that a running game finds the new one, with `bots` other players, and its
   // clock at `serverClock` when that is set, else at the real one less `clockLag`.
   void StartServer();
-  // The server's time where the road set no clock: for a seed that the server reads by its day.
+  // The server's time where the road set no clock: for a seed that the server reads against its own clock.
   DateTime ServerNow() const { return DateTime::UtcNow() - clockLag; }
   // Until the server's bots have played their day, which they do between the game's calls.
   void WaitForTheBotsDay();

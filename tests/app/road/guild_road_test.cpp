@@ -278,7 +278,7 @@ wait 3
 // the game says so, with the silence's time left, and the log stays as it was.
 TEST_F(GuildRoad, ASilencedMembersLineIsRefusedInWordsThatNameTheTimeLeft) {
   FoundGuild("Quiet Lamp", 100,
-             [](Dict& profile) { profile.Set("ChatSilence", DateTime::UtcNow() + TimeSpan::FromHours(2)); });
+             [this](Dict& profile) { profile.Set("ChatSilence", ServerNow() + TimeSpan::FromHours(2)); });
   driver->WaitUntil([] { return HubRooms::Get() && HubRooms::Get()->IsGuildRoomJoined(); }, "the guild's room");
   OpenHome();
   CheckIn();
