@@ -53,7 +53,7 @@ int Distance(const Tile& a, const Tile& b) {
 
 bool IsStartArea(const Tile& tile) { return tile.type == "StartingPoint" || tile.type == "StartingNeighbor"; }
 
-bool StatusEnterable(const GuildBattleState& battle, const Tile& tile) {
+bool EnterableTile(const GuildBattleState& battle, const Tile& tile) {
   if (tile.status == "idle") return true;
   constexpr std::string_view kPlaying = "playingBy:";
   if (!tile.status.starts_with(kPlaying)) return false;

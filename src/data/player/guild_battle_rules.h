@@ -28,7 +28,7 @@ int Distance(const Tile& a, const Tile& b);  // in steps between adjacent hexes
 bool IsStartArea(const Tile& tile);          // "StartingPoint" or "StartingNeighbor"
 
 // Whether a fight may start on the tile by its status: a free tile, or one whose fighter has left the room.
-bool StatusEnterable(const GuildBattleState& battle, const Tile& tile);
+bool EnterableTile(const GuildBattleState& battle, const Tile& tile);
 // Whether `guildId` may take the tile on: an occupiable tile outside the start areas that is not its own free tile,
 // next to one of its own reachable tiles, and not locked at `now`.
 bool InReach(const GuildBattleState& battle, const Tile& tile, const std::string& guildId, DateTime now);

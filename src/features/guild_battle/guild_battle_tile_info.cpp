@@ -77,7 +77,7 @@ void GuildBattleTileInfoPopup::UpdateBtn() {
   const Ref<GuildPlayerState> player = listener->Me();
   const DateTime now = Util::GetServerTime();
   const bool usable =
-      player && GuildBattleRules::IsAlive(*player, now) && GuildBattleRules::StatusEnterable(*battle, *tile);
+      player && GuildBattleRules::IsAlive(*player, now) && GuildBattleRules::EnterableTile(*battle, *tile);
   const std::string& own = battle->guildId;
   for (const Handle<Button>& button : {enterBtn, pvpBtn, forceSecureBtn}) button->SetInteractable(usable);
   forceSecurePrice->SetText(ToText(battle->ForceSecureTileActionCount));

@@ -79,7 +79,7 @@ class Member : public std::enable_shared_from_this<Member> {
       // A house member duels only to defend its guild's own land.
       const bool duel = tile->status.starts_with("playingBy:") && !tile->players.Empty() &&
                         tile->players[0]->guildId != guildId_ && tile->owner == guildId_;
-      if (!StatusEnterable(*battle, *tile) && !duel) continue;
+      if (!EnterableTile(*battle, *tile) && !duel) continue;
       // The richest tile first, a duel before all, and a little chance among equals.
       const int worth = (duel ? 100 : 0) + tile->Point * 10 + Secrets::RandomBelow(10);
       if (worth > bestWorth) {

@@ -56,7 +56,7 @@ GuildBattleMatch::Attack GuildBattleMatch::StartAttack(const std::string& player
       standing->RepCardIsTr = member.repCardIsTr;
     }
   }
-  if (StatusEnterable(*battle, *tile)) {
+  if (EnterableTile(*battle, *tile)) {
     if (tile->status != "idle") FreeTile(*tile, now, false);  // its fighter has left the room
     tile->status = std::string(kPlaying) + playerId;
   } else if (tile->status.starts_with(kPlaying)) {

@@ -90,7 +90,7 @@ class GuildBattleOutcomeRoad : public ModeRoad {
     const Ref<GuildBattleState> battle = State();
     const auto inReach = [&](const Ref<Tile>& tile) {
       return GuildBattleRules::InReach(*battle, *tile, battle->guildId, Util::GetServerTime()) &&
-             GuildBattleRules::StatusEnterable(*battle, *tile);
+             GuildBattleRules::EnterableTile(*battle, *tile);
     };
     const int hiding =
         battle->tileMap.FindIndex([&](const Ref<Tile>& tile) { return inReach(tile) && tile->ArtifactID >= 0; });

@@ -231,7 +231,7 @@ class GuildBattleRoad : public ModeRoad {
     for (int i = 0; i < battle->tileMap.Count(); ++i) {
       const Ref<Tile>& tile = battle->tileMap[i];
       if (!GuildBattleRules::InReach(*battle, *tile, battle->guildId, now) ||
-          !GuildBattleRules::StatusEnterable(*battle, *tile) || tile->owner == battle->guildId) {
+          !GuildBattleRules::EnterableTile(*battle, *tile) || tile->owner == battle->guildId) {
         continue;
       }
       int steps = -1;
@@ -253,7 +253,7 @@ class GuildBattleRoad : public ModeRoad {
     const Ref<GuildBattleState> battle = Battle();
     return battle->tileMap.FindIndex([&](const Ref<Tile>& tile) {
       return GuildBattleRules::InReach(*battle, *tile, battle->guildId, Util::GetServerTime()) &&
-             GuildBattleRules::StatusEnterable(*battle, *tile);
+             GuildBattleRules::EnterableTile(*battle, *tile);
     });
   }
 

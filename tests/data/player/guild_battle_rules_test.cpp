@@ -63,7 +63,7 @@ TEST_F(GuildBattleRulesTest, AFightStartsOnAFreeTileOrOneWhoseFighterLeftAndATil
                                    {"conflict:ann,eve", false},
                                    {"conflict:gone,left", false}}) {
     farAway->status = status;
-    EXPECT_EQ(StatusEnterable(battle, *farAway), enterable) << status;
+    EXPECT_EQ(EnterableTile(battle, *farAway), enterable) << status;
   }
 }
 
