@@ -199,8 +199,8 @@ TEST_F(GuildBattleMap, TheBossTimesReadInTheDevicesZoneAtEveryLook) {
   const List<std::string> justHeard = bossLines();
   now = now.AddMinutes(3);
   EXPECT_EQ(justHeard,
-            (List<std::string>{"[FFCC77]Boss 1 - 09/01/2027 21:20:00[-]", "[FFFFFF]Boss 2 - 09/01/2027 21:40:00[-]"}))
-      << "in the general form of the texts' culture, day first";
+            (List<std::string>{"[FFCC77]Boss 1 - 1/9/2027 9:20:00 PM[-]", "[FFFFFF]Boss 2 - 1/9/2027 9:40:00 PM[-]"}))
+      << "in the general form of the texts' culture";
   EXPECT_EQ(bossLines(), justHeard);
 }
 
