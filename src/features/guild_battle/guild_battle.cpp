@@ -274,7 +274,6 @@ void GuildBattle::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List
     observeTileID.clear();
     StopRoutine("SendUserAction");
     OnBattleEnd();
-    if (initFinished && room) RoomOnOnStateChange(false);
     if (!sceneClosed) {
       if (const Handle<SoundManager> sound = SoundManager::Instance()) sound->PlayMusic("BGM_EVENT_HALL_OF_FAME", true);
     }

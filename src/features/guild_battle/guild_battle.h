@@ -243,7 +243,7 @@ class GuildBattle : public ScenePopupController {
   // The bars over the map: the guilds and their scores, the latest duels, the player's contribution, the artifacts
   // held and left, and the boss to come.
   void InitBars(const GuildBattleState& battle);
-  void UpdateBars(const GuildBattleState& battle);
+  void UpdateScores(const GuildBattleState& battle);
   void UpdateKillLogs(const GuildBattleState& battle);
   void OnArtifactAdded(int artifactId);
   void UpdateRemainArtifact(const GuildBattleState& battle);

@@ -41,21 +41,13 @@ void GuildBattle::InitBars(const GuildBattleState& battle) {
   curTopBar->Init(user, guildInfos);
   curTopBar->ActivateKillLog(!resultShown);
   contributionViewer->father = this;
-  if (const Ref<GuildPlayerState> me = Me()) contributionViewer->UpdateUI(me, true, me->ContributionPoint);
   UpdateKillLogs(battle);
-  UpdateBars(battle);
   UpdateRemainArtifact(battle);
   RestartRoutine(UpdateBossAppearTimer(), "UpdateBossAppearTimer");
 }
 
-void GuildBattle::UpdateBars(const GuildBattleState& battle) {
+void GuildBattle::UpdateScores(const GuildBattleState& battle) {
   if (curTopBar) curTopBar->UpdateBattleScore(battle.Score, {battle.otherGuildScore, battle.Score});
-  for (int i = shownArtifacts; i < battle.ArtifactIDs.Count(); ++i) OnArtifactAdded(battle.ArtifactIDs[i]);
-  shownArtifacts = battle.ArtifactIDs.Count();
-  const Ref<GuildPlayerState> me = Me();
-  const bool shown = me && !isPreview && !resultShown && me->battleSettingIndex >= 0;
-  contributionViewer->SetActive(shown);
-  if (outerTilePointer) outerTilePointer->UpdateNonOverlapWidget();
 }
 
 void GuildBattle::KillLogsOnOnAdd(const Ref<KillLog>&, int) { UpdateKillLogs(*State()); }

@@ -40,9 +40,14 @@ void GuildBattle::RoomOnOnStateChange(bool isFirstState) {
   if (battle->tileMap.Empty()) return;
   if (!initFinished) {
     BuildMap(*battle);
-    initFinished = true;
     if (!isPreview) StartRoutine(UpdateByTime(), "UpdateByTime");
-    ShowPingGroup();
+    if (const Ref<GuildPlayerState> me = Me()) {
+      myRole = me->GuildRole;
+      ShowPingGroup();
+      contributionViewer->UpdateUI(me, true, me->ContributionPoint);
+    }
+    StartRoutine(camera->StartAnimation(myStartTile), "StartAnimation");
+    initFinished = true;
   }
   // Every first state, a reconnect's too, brings the whole log; later lines come one by one.
   if (isFirstState) FillChatList();
@@ -65,11 +70,13 @@ void GuildBattle::RoomOnOnStateChange(bool isFirstState) {
   // The open panel follows the tiles once they are drawn anew: a change next to its tile can put that tile out of
   // reach.
   for (const int index : changed) TileInfoFollows(battle->tileMap[index]);
-  if (const Ref<GuildPlayerState> me = Me()) myRole = me->GuildRole;
-  UpdateHud();
-  UpdateBars(*battle);
-  UpdateRemainArtifact(*battle);
-  if (!battle->WinnerGuild.empty() && !resultShown) ShowResult(Value());
+  if (!changed.Empty()) UpdateRemainArtifact(*battle);
+  // The artifacts the guild has found come as the room's array grows.
+  for (int i = shownArtifacts; i < battle->ArtifactIDs.Count(); ++i) OnArtifactAdded(battle->ArtifactIDs[i]);
+  shownArtifacts = battle->ArtifactIDs.Count();
+  UpdateScores(*battle);
+  // The room says "GameEnd" once; a join or a reconnect that finds the battle decided has missed it.
+  if (isFirstState && !battle->WinnerGuild.empty() && !resultShown) ShowResult(Value());
 }
 
 List<int> GuildBattle::TilesNear(const GuildBattleState& battle, int index) {
@@ -108,7 +115,6 @@ void GuildBattle::BuildMap(const GuildBattleState& battle) {
   camera->Zoom(camera->curZoomScale, false);
   minimap->Init(this, battle, tileMap);
   InitBars(battle);
-  StartRoutine(camera->StartAnimation(myStartTile), "StartAnimation");
 }
 
 void GuildBattle::TileMapOnOnChange(int index) {
@@ -264,10 +270,13 @@ void GuildBattle::ShowDeckButtons() {
   selectedDeckBtn->SetActive(decided && !me->IsGuest);
 }
 
-// The pings wait for a registered deck, and go with the result.
+// The pings and the contribution gauge wait for a registered deck, and go with the result.
 void GuildBattle::ShowPingGroup() {
   const Ref<GuildPlayerState> me = Me();
-  pingUIRoot->SetActive(me && !isPreview && !resultShown && me->battleSettingIndex >= 0);
+  const bool shown = me && !isPreview && !resultShown && me->battleSettingIndex >= 0;
+  pingUIRoot->SetActive(shown);
+  contributionViewer->SetActive(shown);
+  if (outerTilePointer) outerTilePointer->UpdateNonOverlapWidget();
 }
 
 GuildBattle::MemberList GuildBattle::MembersOf(const GuildBattleState& battle, DateTime now) {
