@@ -87,7 +87,7 @@ void ShopRuneGachaBox::OnCreate() {
 
 void ShopRuneGachaBox::Init(const Ref<UserInfo>& player) {
   user = player;
-  shopInfos = PricedRanges();
+  shopInfos = OfferedRanges();
   shopInfos.SortBy([](const Ref<RuneGacha>& row) { return -row->MinLevel; });  // stable: ties keep table order
   const int initial =
       std::max(0, shopInfos.FindIndex([&](const Ref<RuneGacha>& row) { return row->MinLevel <= user->Level; }));
@@ -123,10 +123,9 @@ std::string ShopRuneGachaBox::RuneOddsText(const RuneGacha& row) {
   return text;
 }
 
-List<Ref<RuneGacha>> ShopRuneGachaBox::PricedRanges() {
-  return Tables().RuneGacha.Where([](const Ref<RuneGacha>& row) {
-    return row->Enabled && row->CurrencyType1 != "Time";  // not the gaps' fillers, nor the free draws
-  });
+List<Ref<RuneGacha>> ShopRuneGachaBox::OfferedRanges() {
+  // Every range the table holds, the free draw's too; only the fillers of its unused IDs are left out.
+  return Tables().RuneGacha.Where([](const Ref<RuneGacha>& row) { return row->Enabled; });
 }
 
 void ShopRuneGachaBox::OnGachaSingle() {

@@ -51,9 +51,8 @@ class ShopRuneGachaBox : public Component {
   void OnGachaMulti();
 
   static std::string RuneOddsText(const RuneGacha& row);
-  // The ranges a player chooses among: the priced rune gachas. The day's free draws have no price to show and are
-  // offered on the pages of the ranges.
-  static List<Ref<RuneGacha>> PricedRanges();
+  // The ranges a player chooses among: every rune gacha of the table.
+  static List<Ref<RuneGacha>> OfferedRanges();
 
  protected:
   void OnCreate() override;

@@ -68,12 +68,12 @@ class ShopGachaBoxes : public ScreenTest {
 
 }  // namespace
 
-// The level ranges run from the highest down, ties in table order, and leave out the day's free draws, which have no
-// price; a player's level that lies in several ranges selects the one of the highest start; the captions say one and
-// nine; the odds list the first four tiers.
+// The level ranges run from the highest down, ties in table order, and hold every row of the table, the day's free
+// draws too; a player's level that lies in several ranges selects the one of the highest start; the captions say one
+// and nine; the odds list the first four tiers.
 TEST_F(ShopGachaBoxes, TheRuneBoxSelectsTheHighestRangeThatHoldsThePlayersLevel) {
-  const int shipped = MasterTable::Instance().RuneGacha.Count(
-      [](const Ref<RuneGacha>& row) { return row && row->Enabled && row->CurrencyType1 != "Time"; });
+  const int shipped =
+      MasterTable::Instance().RuneGacha.Count([](const Ref<RuneGacha>& row) { return row && row->Enabled; });
   const auto wide = AddRange(8, 25);
   const auto narrow = AddRange(8, 20);
   const auto top = AddRange(30, 99);
@@ -88,7 +88,8 @@ TEST_F(ShopGachaBoxes, TheRuneBoxSelectsTheHighestRangeThatHoldsThePlayersLevel)
     box->Init(user);
     const int ranges = shipped + 3;
     ASSERT_EQ(box->shopInfos.Count(), ranges);
-    EXPECT_FALSE(box->shopInfos.Contains(MasterTable::Instance().RuneGacha[RuneGacha::FREE_GACHA_ID]));
+    EXPECT_TRUE(box->shopInfos.Contains(MasterTable::Instance().RuneGacha[RuneGacha::FREE_GACHA_ID]))
+        << "the free draw's range is one of the table's rows";
     for (int i = 1; i < ranges; ++i) EXPECT_GE(box->shopInfos[i - 1]->MinLevel, box->shopInfos[i]->MinLevel) << i;
     EXPECT_EQ(box->shopInfos.IndexOf(wide) + 1, box->shopInfos.IndexOf(narrow))
         << "equal starts keep the table's order";
