@@ -205,13 +205,16 @@ TEST_F(GuildLogScreens, TheChatWaitsForTheDaysCheckIn) {
   const auto home = Open<GuildHome>("GuildHome", [&](auto opened) { opened->Init(user, nullptr, false); });
   EXPECT_FALSE(home->chatInput->IsActive());
   EXPECT_TRUE(home->attendanceBtn->IsActive());
-  EXPECT_FALSE(home->doubleMemberMark->IsActive()) << "one membership or none: no crown";
+  EXPECT_FALSE(home->doubleMemberMark->IsActive()) << "one membership or none: no ring";
+  EXPECT_TRUE(home->membershipIcon->GetNode()->IsActiveInScene()) << "the bonus's crown stands by the button for all";
+  EXPECT_EQ(home->membershipIcon->SpriteName(), "button_icon_13");
+  Shot("guild-home-attend");
 
-  // Two memberships: their crown on the button, from the next second's look on.
+  // Two memberships: the crown ringed on the button, from the next second's look on.
   user->DiamondMemberDate = user->GoldMemberDate = Util::GetServerTime().AddDays(3);
   engine->StepFor(1.5f);
   EXPECT_TRUE(home->doubleMemberMark->IsActive());
-  EXPECT_EQ(home->membershipIcon->SpriteName(), "button_icon_13");
+  EXPECT_TRUE(home->membershipIcon->GetNode()->IsActiveInScene());
   Shot("guild-home-attend-members");
 }
 
