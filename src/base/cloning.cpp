@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "base/base.h"
+#include "base/shared_text.h"
 
 using reflection::At;
 
@@ -83,7 +84,7 @@ inline bool SameReference(const RefBase& x, const RefBase& y) {
 bool SameValue(const TypeInfo& type, const void* a, const void* b) {
   if (type.trivial) return SameBytes(static_cast<const char*>(a), static_cast<const char*>(b), type.size);
   switch (type.kind) {
-    case TypeKind::Text: return At<std::string>(a) == At<std::string>(b);
+    case TypeKind::Text: return reflection::TextAt(type, a) == reflection::TextAt(type, b);
     case TypeKind::Record:
     case TypeKind::Shared: return SameReference(At<RefBase>(a), At<RefBase>(b));
     case TypeKind::WeakRecord: {
@@ -325,6 +326,10 @@ class ClonePlan {
     void Run(char* to, const char* from) const {
       switch (way) {
         case Way::Text: {
+          if (reflection::IsSharedText(*type)) {
+            At<SharedText>(to) = At<SharedText>(from);
+            break;
+          }
           const auto& text = At<std::string>(from);
           auto& copy = At<std::string>(to);
           if (!text.empty() || !copy.empty()) copy = text;
@@ -346,7 +351,7 @@ class ClonePlan {
     // Whether the copy at `copy` holds what Run would give it from `from` (ReadsAlike).
     bool Same(const char* from, const char* copy) const {
       switch (way) {
-        case Way::Text: return At<std::string>(from) == At<std::string>(copy);
+        case Way::Text: return reflection::TextAt(*type, from) == reflection::TextAt(*type, copy);
         case Way::Reference: return SameReference(At<RefBase>(from), At<RefBase>(copy));
         case Way::Container:
           if (elements != Elements::Other) {

@@ -3,6 +3,7 @@
 
 #include "base/base.h"
 #include "base/change_digest.h"
+#include "base/shared_text.h"
 
 using reflection::At;
 
@@ -36,7 +37,7 @@ class StateWalk {
       const TypeInfo& type = *field->type;
       const char* at = base + field->offset;
       if (type.kind == TypeKind::Text) {
-        AddText(At<std::string>(at));
+        AddText(reflection::TextAt(type, at));
       } else if (IsPlainKind(type.kind) && type.size <= sizeof(uint64_t)) {
         MixSmall(at, type.size);
       } else {
@@ -154,7 +155,7 @@ class StateWalk {
       const char* at = base + step.offset;
       switch (step.kind) {
         case FieldStep::Kind::Small: MixSmall(at, step.size); break;
-        case FieldStep::Kind::Text: AddText(At<std::string>(at)); break;
+        case FieldStep::Kind::Text: AddText(reflection::TextAt(*step.type, at)); break;
         case FieldStep::Kind::Other: Visit(*step.type, at); break;
       }
     }
@@ -177,7 +178,7 @@ class StateWalk {
 
   void Visit(const TypeInfo& type, const void* storage) {
     switch (type.kind) {
-      case TypeKind::Text: return AddText(At<std::string>(storage));
+      case TypeKind::Text: return AddText(reflection::TextAt(type, storage));
       case TypeKind::Any: return VisitValue(At<Value>(storage));
       case TypeKind::Record: return VisitRecord(At<RefBase>(storage).Owner());
       case TypeKind::WeakRecord:

@@ -1,6 +1,7 @@
 #include "base/value.h"
 
 #include "base/base.h"
+#include "base/shared_text.h"
 
 template class List<Value>;
 template class List<int>;
@@ -187,7 +188,7 @@ Value ReadValue(const TypeInfo& type, const void* storage) {
     case TypeKind::UInt32: return At<uint32_t>(storage);
     case TypeKind::Float: return At<float>(storage);
     case TypeKind::Double: return At<double>(storage);
-    case TypeKind::Text: return At<std::string>(storage);
+    case TypeKind::Text: return reflection::TextAt(type, storage);
     case TypeKind::Date: return At<DateTime>(storage);
     case TypeKind::Enum: return Value(type, ReadEnum(type, storage));
     case TypeKind::Vec2: return At<Vec2>(storage);
@@ -242,7 +243,7 @@ class ValueWriter {
       case TypeKind::UInt32: At<uint32_t>(storage) = Narrow<uint32_t>(); break;
       case TypeKind::Float: At<float>(storage) = static_cast<float>(Real()); break;
       case TypeKind::Double: At<double>(storage) = Real(); break;
-      case TypeKind::Text: At<std::string>(storage) = String(); break;
+      case TypeKind::Text: reflection::SetText(type, storage, String()); break;
       case TypeKind::Date: At<DateTime>(storage) = Date(); break;
       case TypeKind::Enum:
         WriteEnum(type, storage, IsReadableText() ? type.Enum().Parse(value_.AsText()) : Integer());

@@ -1,5 +1,6 @@
 #include <simdjson.h>
 
+#include "base/shared_text.h"
 #include "core/json_binding.h"
 #include "core/server_date_time.h"
 
@@ -144,7 +145,7 @@ void Read(Element element, const TypeInfo& type, void* storage) {
     case TypeKind::UInt32: At<uint32_t>(storage) = static_cast<uint32_t>(ReadInteger(element, ToInt64)); return;
     case TypeKind::Float: At<float>(storage) = static_cast<float>(Expect<double>(element, "a number")); return;
     case TypeKind::Double: At<double>(storage) = Expect<double>(element, "a number"); return;
-    case TypeKind::Text: At<std::string>(storage) = Expect<std::string_view>(element, "a text"); return;
+    case TypeKind::Text: reflection::SetText(type, storage, Expect<std::string_view>(element, "a text")); return;
     case TypeKind::Date: At<DateTime>(storage) = ReadDate(element); return;
     case TypeKind::Any: At<Value>(storage) = ReadTree(element); return;
     case TypeKind::Record: return ReadRecord(element, type, storage);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/shared_text.h"
 #include "core/client_util.h"
 #include "core/util.h"
 
@@ -32,6 +33,19 @@ struct Beast : Object {
   Dict Params;
   List<Dict> Tables;
   std::optional<List<int>> Extra;
+};
+
+// One sign's words as plain texts and as shared ones, which every reader and writer must treat alike.
+struct PlainSign : Object {
+  std::string word;
+  int size = 0;
+  std::string note;
+};
+
+struct SharedSign : Object {
+  SharedText word;
+  int size = 0;
+  SharedText note;
 };
 
 // A device nine hours east of Greenwich, whose clock stands still until a test moves it.

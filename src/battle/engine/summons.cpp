@@ -122,7 +122,7 @@ Ref<GameMessage> GameMaster::SummonMonster(const Ref<Skill>& skill) {
     summoned.Add(monster);
   }
   message->ShowAll("Summoned", summoned)->Set("Order", GetMonsterOrder());
-  message->Set("SummonType", SummonType::Call)->Set("SummonEff", skill->ExtraParticle);
+  message->Set("SummonType", SummonType::Call)->Set("SummonEff", skill->ExtraParticle.str());
   for (const auto& monster : summoned) OnMonsterEvent(monster, MonsterEvent::Appear, message);
   return message;
 }

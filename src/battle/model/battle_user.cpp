@@ -178,7 +178,7 @@ bool BattleUser::MayHoldSkillsInEffect() const {
     for (const Ref<CardInfoInBattle>& card : cardinfos.Items()) {
       if (card && !card->skills->Empty()) {
         throw Error(Format("A skill took effect past the model: card {0} holds {1}", card->ID,
-                           card->skills->First()->CardMagic));
+                           card->skills->First()->CardMagic.str()));
       }
     }
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/shared_text.h"
 #include "battle/model/cc_clonable.h"
 
 struct BattleSnapShot;
@@ -10,7 +11,8 @@ struct MasterSkill;
 struct PreApplySkill;
 
 // One instance of a skill inside a battle: made each time the skill is about to fire, and kept in a card's `skills`
-// while its effect lasts. Making one takes an id from the battle.
+// while its effect lasts. Making one takes an id from the battle. Its texts are its master row's pooled ones, so that
+// making and cloning a skill copy no text.
 struct Skill : CCClonable {
   using ClonedByCopy = Skill;  // every member is a public field
 
@@ -33,15 +35,15 @@ struct Skill : CCClonable {
   bool untilAttackFinish = false;
   bool untilNextTurn = false;
 
-  std::string CardMagic;
-  std::string MonMagic;
-  std::string UserMagic;
-  std::string DungeonMagic;
-  std::string ActivateTiming;
-  std::string MonTarget;
-  std::string CardTarget;
-  std::string Param1Mod;
-  std::string Param2Mod;
+  SharedText CardMagic;
+  SharedText MonMagic;
+  SharedText UserMagic;
+  SharedText DungeonMagic;
+  SharedText ActivateTiming;
+  SharedText MonTarget;
+  SharedText CardTarget;
+  SharedText Param1Mod;
+  SharedText Param2Mod;
   double Param1 = 0;  // as stored for this level; the rules read GetParam1
   double Param2 = 0;
   double Param1ModMax = 0;  // 0: no cap
@@ -56,14 +58,14 @@ struct Skill : CCClonable {
   bool Param1IsLifeTime = false;
   int ActivateOrder = 0;
 
-  std::string Particle;
-  std::string ParticlePivot;
-  std::string AttackParticle;
-  std::string ExtraParticle;
-  std::string IconFullName;
-  std::string Desc;
-  std::string Name;
-  std::string Motion;
+  SharedText Particle;
+  SharedText ParticlePivot;
+  SharedText AttackParticle;
+  SharedText ExtraParticle;
+  SharedText IconFullName;
+  SharedText Desc;
+  SharedText Name;
+  SharedText Motion;
   float MotionStartDelay = 0;
   float WaitTime = 0;
   float DelayAfterAttackParticle = 0;

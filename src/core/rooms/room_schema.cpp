@@ -9,6 +9,7 @@
 #include "base/errors.h"
 #include "base/json.h"
 #include "base/reflection.h"
+#include "base/shared_text.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ Value EncodeWriting(const TypeInfo& type, const void* storage, std::string& json
       return Value(std::move(fields));
     }
     case TypeKind::Text: {
-      const std::string& text = *static_cast<const std::string*>(storage);
+      const std::string& text = reflection::TextAt(type, storage);
       AppendJsonText(json, text);
       return Value(text);
     }
@@ -313,9 +314,9 @@ struct Layout {
 
 // A leaf's bytes, where the storage is one: 1 when laid, 0 when it is not to be laid out (a long text, a number that is
 // no number, which is never equal to itself, so that the walk sends it each time as it did), -1 when it is no leaf.
-[[gnu::always_inline]] inline int LayLeaf(TypeKind kind, const void* storage, Layout& out) {
-  switch (kind) {
-    case TypeKind::Text: return out.LayText(*static_cast<const std::string*>(storage)) ? 1 : 0;
+[[gnu::always_inline]] inline int LayLeaf(const TypeInfo& type, const void* storage, Layout& out) {
+  switch (type.kind) {
+    case TypeKind::Text: return out.LayText(reflection::TextAt(type, storage)) ? 1 : 0;
     case TypeKind::Bool: out.Lay(*static_cast<const bool*>(storage) ? '\1' : '\0'); return 1;
     case TypeKind::Int32: out.Lay(*static_cast<const int*>(storage)); return 1;
     case TypeKind::Int64: out.Lay(*static_cast<const int64_t*>(storage)); return 1;
@@ -339,7 +340,7 @@ bool LayLeaves(const TypeInfo& type, const void* storage, Layout& out, size_t fr
 
 // An element or a field: a leaf where it lies, anything else by the walk below.
 [[gnu::always_inline]] inline bool LayOne(const TypeInfo& type, const void* storage, Layout& out, size_t from) {
-  const int leaf = LayLeaf(type.kind, storage, out);
+  const int leaf = LayLeaf(type, storage, out);
   return leaf < 0 ? LayLeaves(type, storage, out, from) : leaf == 1 && out.used - from <= kLargestShadowedField;
 }
 
@@ -348,7 +349,7 @@ bool LayLeaves(const TypeInfo& type, const void* storage, Layout& out, size_t fr
 // bytes). False for what is not laid out: a long text or a large field, a number that is no number, a map whose keys
 // are not texts.
 bool LayLeaves(const TypeInfo& type, const void* storage, Layout& out, size_t from) {
-  if (const int leaf = LayLeaf(type.kind, storage, out); leaf >= 0) return leaf == 1;
+  if (const int leaf = LayLeaf(type, storage, out); leaf >= 0) return leaf == 1;
   if (out.used - from > kLargestShadowedField) return false;
   switch (type.kind) {
     case TypeKind::Record: {
@@ -501,7 +502,7 @@ class Patcher {
         return Elements(type, storage, sent.AsList(), 0);
       case TypeKind::Map: return Map(type, storage, sent);
       case TypeKind::Text: {
-        const std::string& text = *static_cast<const std::string*>(storage);
+        const std::string& text = reflection::TextAt(type, storage);
         if (!sent.IsText() || sent.AsText() != text) Replace(sent, Value(text));
         return;
       }

@@ -131,3 +131,19 @@ std::string MasterSkill::GetDesc(int skillLv, const std::string& extraStr, doubl
 std::string MasterSkill::GetBTDesc(int btLv) const {
   return FormatLocal(BTDesc, GetName(), BTIncParam1 * btLv, BTIncParam2 * btLv);
 }
+
+const MasterSkill::SkillTexts& MasterSkill::TextsForSkills() const {
+  if (const SkillTexts* texts = texts_.texts.load(std::memory_order_acquire)) return *texts;
+  auto* made = new SkillTexts{
+      SharedText::Pooled(CardMagic),     SharedText::Pooled(MonMagic),       SharedText::Pooled(UserMagic),
+      SharedText::Pooled(DungeonMagic),  SharedText::Pooled(ActivateTiming), SharedText::Pooled(MonTarget),
+      SharedText::Pooled(CardTarget),    SharedText::Pooled(Param1Mod),      SharedText::Pooled(Param2Mod),
+      SharedText::Pooled(Particle),      SharedText::Pooled(ParticlePivot),  SharedText::Pooled(AttackParticle),
+      SharedText::Pooled(ExtraParticle), SharedText::Pooled(IconFullName),   SharedText::Pooled(Desc),
+      SharedText::Pooled(Name),          SharedText::Pooled(Motion)};
+  // Two threads may make them at once: the first kept serves both.
+  const SkillTexts* kept = nullptr;
+  if (texts_.texts.compare_exchange_strong(kept, made, std::memory_order_acq_rel)) return *made;
+  delete made;
+  return *kept;
+}

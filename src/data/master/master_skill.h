@@ -1,5 +1,8 @@
 #pragma once
 
+#include <atomic>
+
+#include "base/shared_text.h"
 #include "data/master/master_data.h"
 
 struct BattleSnapShot;
@@ -72,4 +75,27 @@ struct MasterSkill : MasterData {
   using MasterData::GetDesc;
   std::string GetDesc(int skillLv, const std::string& extraStr = "", double comfortRatio = 1, int btSkillLv = 0) const;
   std::string GetBTDesc(int btLv) const;
+
+  // The texts that a skill made from this row takes over under the same names, pooled, so that making a skill or
+  // cloning it copies none. They are taken on the first call: a row is read-only once a battle reads it.
+  struct SkillTexts {  // [no-reflect]
+    SharedText CardMagic, MonMagic, UserMagic, DungeonMagic, ActivateTiming, MonTarget, CardTarget, Param1Mod,
+        Param2Mod, Particle, ParticlePivot, AttackParticle, ExtraParticle, IconFullName, Desc, Name, Motion;
+  };
+  const SkillTexts& TextsForSkills() const;
+
+ private:
+  // Made once and kept with the row; a row copied, or copied over, takes its own again.
+  class TextsHeld {
+   public:
+    TextsHeld() = default;
+    TextsHeld(const TextsHeld&) {}
+    TextsHeld& operator=(const TextsHeld&) {
+      delete texts.exchange(nullptr, std::memory_order_relaxed);
+      return *this;
+    }
+    ~TextsHeld() { delete texts.load(std::memory_order_relaxed); }
+    std::atomic<const SkillTexts*> texts{nullptr};
+  };
+  mutable TextsHeld texts_;
 };

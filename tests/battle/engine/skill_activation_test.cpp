@@ -340,7 +340,13 @@ TEST_F(SkillActivationTest, AnAttackRaisesItsTimingsInOrder) {
 }
 
 TEST_F(SkillActivationTest, ASecondCastLengthensItsRuleAndAClearEndsIt) {
-  const auto row = Teach(1);
+  auto row = Teach(1);
+  // A row read by a battle stays as it is: another magic comes as a new row in its place, as a package brings it.
+  const auto relearn = [&](const char* magic) {
+    row = New<MasterSkill>(*row);
+    row->DungeonMagic = magic;
+    Tables().MasterSkill[row->ID] = row;
+  };
   row->ReactivateInTurn = row->ReActivateInTurnWithoutCaster = true;
   row->DungeonMagic = "AddExtraComponentToDungeon";
   row->ExtraComponent = New<ExtraComponent>(ComponentType::PoisonBoost);
@@ -354,12 +360,12 @@ TEST_F(SkillActivationTest, ASecondCastLengthensItsRuleAndAClearEndsIt) {
 
   // The cleared rule leaves the dungeon at once; one of another type stays.
   AddRule(ComponentType::Gas, 0, 0);
-  row->DungeonMagic = "ClearExtraComponentInDungeon:Poison";
+  relearn("ClearExtraComponentInDungeon:Poison");
   engine->CardSkillActivate(1, "OnHit", out);
   Expect("dungeon.ExtraComponents.Count=1 dungeon.ExtraComponents.0.Type=Gas");
   EXPECT_EQ(rule->GetState(), UpdateState::End);
 
-  row->DungeonMagic = "RemoveExtraComponentInDungeon";
+  relearn("RemoveExtraComponentInDungeon");
   row->ExtraParams.Set("RemoveSkillType", "Gas");
   engine->CardSkillActivate(1, "OnHit", out);
   Expect("dungeon.ExtraComponents.Count=0");

@@ -89,7 +89,7 @@ TEST_F(BattleSnapShotTest, ZonesTakeOnlyLivingCards) {
   Card(13)->GiveSKill(AddMasterSkill("'ExtraParams': {'RemoveWhenUsed': true}")->ID, 1);
   state->AddUsed(13);
   EXPECT_EQ(state->used, (List{9, 13}));
-  EXPECT_EQ(Card(13)->skills->Select(&Skill::CardMagic), List<std::string>{"Critical"});
+  EXPECT_EQ(Card(13)->skills->Select(&Skill::CardMagic), List<SharedText>{"Critical"});
   EXPECT_EQ(Card(13)->SkillMetaDatas.Count(), 3);
 }
 

@@ -16,6 +16,32 @@ TEST_F(SkillTest, TakesItsValuesByLevelAndAnIdBeforeItsChild) {
   EXPECT_EQ(Skill::MakeUID(5, 100000), 1410065413);  // 10,000,000,005 - 2 * 2^32
 }
 
+TEST_F(SkillTest, TakesItsRowsTextsOnceAndItsCloneSharesThem) {
+  const auto row = AddMasterSkill(
+      "'CardMagic': 'IncreaseAtkPersist', 'Name': 'SKILL_MEND', 'Particle': "
+      "'ParticleEffect/CriticalHealEff,ParticleEffect/{0}MassAtk'");
+  const auto skill = New<Skill>(state, row, Card(7), 1);
+  const auto again = New<Skill>(state, row, Card(7), 1);
+  const auto clone = Clone(skill);
+  const struct {
+    SharedText Skill::* text;
+    const std::string& fromRow;
+  } texts[] = {{&Skill::CardMagic, row->CardMagic},
+               {&Skill::Name, row->Name},
+               {&Skill::Particle, row->Particle},
+               {&Skill::Motion, row->Motion}};
+  for (const auto& [text, fromRow] : texts) {
+    SCOPED_TRACE(fromRow);
+    EXPECT_EQ((*skill).*text, fromRow);
+    EXPECT_TRUE(((*skill).*text).IsPooled());
+    EXPECT_EQ(&((*again).*text).str(), &((*skill).*text).str()) << "a second skill of the row takes the same text";
+    EXPECT_EQ(&((*clone).*text).str(), &((*skill).*text).str()) << "a clone copies no text";
+  }
+  const std::string json = Util::SerializeJson(skill);
+  EXPECT_EQ(Util::SerializeJson(Util::DeserializeJson<Skill>(json)), json);
+  EXPECT_EQ(Util::SerializeJson(clone), json);
+}
+
 TEST_F(SkillTest, EveryModifierWordReadsItsQuantity) {
   Fill(state->User, "'currentHP': 300, 'maxHP': 400, 'initHP': 500, 'cuttedHP': 5, 'CurrentSwapChance': 3");
   Fill(Card(1),

@@ -29,7 +29,9 @@ void ForEachSkill(const CardInfoInBattle& card, Visit visit) {
   for (const auto& skill : card.skills) visit(skill);
 }
 
-bool IsOneOf(const Skill& skill, Magics magics) { return std::ranges::find(magics, skill.CardMagic) != magics.end(); }
+bool IsOneOf(const Skill& skill, Magics magics) {
+  return std::ranges::find(magics, skill.CardMagic.view()) != magics.end();
+}
 
 double SumOfParam1(const CardInfoInBattle& card, const Ref<BattleSnapShot>& state, Magics magics, double sum = 0) {
   ForEachSkill(card, [&](const Ref<Skill>& skill) {
@@ -320,9 +322,9 @@ void CardInfoInBattle::ReadStatsUnread(const Ref<BattleSnapShot>& battleStatus) 
                                                  "RaiseAtkAsMuchAsMine", "RcvCompetive"};
   static constexpr std::string_view kNumbered[] = {"IncreaseAtkBuff", "ChangeAtkRatioPersist"};
   const bool reaches = skills->Any([&](const Ref<Skill>& skill) {
-    if (std::ranges::find(kAsking, skill->CardMagic) != std::end(kAsking)) return true;
+    if (std::ranges::find(kAsking, skill->CardMagic.view()) != std::end(kAsking)) return true;
     const bool numbered = Text::Contains(skill->CardMagic, "ChangeAtb") ||
-                          std::ranges::find(kNumbered, skill->CardMagic) != std::end(kNumbered);
+                          std::ranges::find(kNumbered, skill->CardMagic.view()) != std::end(kNumbered);
     return numbered && !NumbersOnlyRead(*skill, battleStatus);
   });
   if (reaches) {
@@ -453,7 +455,7 @@ int CardInfoInBattle::GetRcvCnt(const Ref<BattleSnapShot>& battleStatus) {
 double CardInfoInBattle::GetCriticalChance(const Ref<BattleSnapShot>& battleStatus) {
   double chance = BaseCriticalChance;
   ForEachSkill(*this, [&](const Ref<Skill>& skill) {
-    if (std::ranges::find(criticalMagicList, skill->CardMagic) != criticalMagicList.end()) {
+    if (std::ranges::find(criticalMagicList, skill->CardMagic.view()) != criticalMagicList.end()) {
       chance += skill->GetParam1(battleStatus);
     }
   });

@@ -205,7 +205,8 @@ void CardInfoInBattle::SetSkillsInEffect(Ref<List<Ref<Skill>>> list) {
 bool CardInfoInBattle::ReadsNoSkills() const {
   if (timings_.noSkills) {
     if (SkillIndex::ChecksAgainstWalk() && !skills->Empty()) {
-      throw Error(Format("A skill took effect past the card: card {0} holds {1}", ID, skills->First()->CardMagic));
+      throw Error(
+          Format("A skill took effect past the card: card {0} holds {1}", ID, skills->First()->CardMagic.str()));
     }
     return true;
   }

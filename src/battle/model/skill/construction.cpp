@@ -9,22 +9,18 @@
 
 namespace {
 
-// A fresh skill's text is empty, and so are most of the row's: those are passed by.
-void CopyText(std::string& to, const std::string& from) {
-  if (!from.empty()) to = from;
-}
-
-// The settings that a skill takes over from its row under the same names.
+// The settings that a skill takes over from its row under the same names. The texts are the row's pooled ones.
 void CopySettings(const MasterSkill& row, Skill& skill) {
-  CopyText(skill.CardMagic, row.CardMagic);
-  CopyText(skill.MonMagic, row.MonMagic);
-  CopyText(skill.UserMagic, row.UserMagic);
-  CopyText(skill.DungeonMagic, row.DungeonMagic);
-  CopyText(skill.ActivateTiming, row.ActivateTiming);
-  CopyText(skill.MonTarget, row.MonTarget);
-  CopyText(skill.CardTarget, row.CardTarget);
-  CopyText(skill.Param1Mod, row.Param1Mod);
-  CopyText(skill.Param2Mod, row.Param2Mod);
+  const MasterSkill::SkillTexts& texts = row.TextsForSkills();
+  skill.CardMagic = texts.CardMagic;
+  skill.MonMagic = texts.MonMagic;
+  skill.UserMagic = texts.UserMagic;
+  skill.DungeonMagic = texts.DungeonMagic;
+  skill.ActivateTiming = texts.ActivateTiming;
+  skill.MonTarget = texts.MonTarget;
+  skill.CardTarget = texts.CardTarget;
+  skill.Param1Mod = texts.Param1Mod;
+  skill.Param2Mod = texts.Param2Mod;
   skill.Param1ModMax = row.Param1ModMax;
   skill.Param2ModMax = row.Param2ModMax;
   skill.NoAttack = row.NoAttack;
@@ -36,14 +32,14 @@ void CopySettings(const MasterSkill& row, Skill& skill) {
   skill.FixedStat = row.FixedStat;
   skill.Param1IsLifeTime = row.Param1IsLifeTime;
   skill.ActivateOrder = row.ActivateOrder;
-  CopyText(skill.Particle, row.Particle);
-  CopyText(skill.ParticlePivot, row.ParticlePivot);
-  CopyText(skill.AttackParticle, row.AttackParticle);
-  CopyText(skill.ExtraParticle, row.ExtraParticle);
-  CopyText(skill.IconFullName, row.IconFullName);
-  CopyText(skill.Desc, row.Desc);
-  CopyText(skill.Name, row.Name);
-  CopyText(skill.Motion, row.Motion);
+  skill.Particle = texts.Particle;
+  skill.ParticlePivot = texts.ParticlePivot;
+  skill.AttackParticle = texts.AttackParticle;
+  skill.ExtraParticle = texts.ExtraParticle;
+  skill.IconFullName = texts.IconFullName;
+  skill.Desc = texts.Desc;
+  skill.Name = texts.Name;
+  skill.Motion = texts.Motion;
   skill.MotionStartDelay = row.MotionStartDelay;
   skill.WaitTime = row.WaitTime;
   skill.DelayAfterAttackParticle = row.DelayAfterAttackParticle;

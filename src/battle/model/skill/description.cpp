@@ -15,7 +15,7 @@ constexpr double kHiddenCap = 999;
 // Lets one piece of code serve both of a skill's parameters.
 struct ParamAccess {
   std::string_view name;
-  std::string Skill::* mod;
+  SharedText Skill::* mod;
   double Skill::* cap;
   double (Skill::*base)(const Ref<BattleSnapShot>&) const;
   double (Skill::*evaluate)(const Ref<BattleSnapShot>&, bool) const;

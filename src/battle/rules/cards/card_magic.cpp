@@ -76,6 +76,9 @@ void MarkLifetime(Skill& skill, const Ref<BattleSnapShot>& state) {
   if (asked("UntilNextTurn")) skill.untilNextTurn = skill.permanent = true;
 }
 
+// The modifier of a frozen parameter, pooled so that the copy's own clones copy no text.
+const SharedText kFrozen = SharedText::Pooled("Done");
+
 // Every timed effect on a card is stored this way: a copy of the skill, with its parameters frozen.
 Ref<Skill> AttachCopy(const Ref<Skill>& skill, const Ref<CardInfoInBattle>& card, const Ref<BattleSnapShot>& state) {
   const Ref<Skill> copy = Clone(skill);
@@ -83,7 +86,7 @@ Ref<Skill> AttachCopy(const Ref<Skill>& skill, const Ref<CardInfoInBattle>& card
   copy->ID = state->GetNextID();
   copy->Param2 = skill->GetParam2(state);
   copy->Param1 = skill->GetParam1(state);
-  copy->Param1Mod = copy->Param2Mod = "Done";
+  copy->Param1Mod = copy->Param2Mod = kFrozen;
   state->User->GiveSkillInEffect(*card, copy);
   return copy;
 }

@@ -257,7 +257,9 @@ Value PickTransformation(const CardMagicStep& step) {
 }
 
 void ReportChange(const CardMagicStep& step) {
-  step.Report(MessageType::CardChange)->Show("CardInfo", step.target)->Set("ExtraParticle", step.skill->ExtraParticle);
+  step.Report(MessageType::CardChange)
+      ->Show("CardInfo", step.target)
+      ->Set("ExtraParticle", step.skill->ExtraParticle.str());
 }
 
 void Transform(const CardMagicStep& step) {

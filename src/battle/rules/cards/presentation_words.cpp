@@ -27,7 +27,7 @@ void Unhide(const CardMagicStep& step) {
 }
 
 void AttachEffect(const CardMagicStep& step) {
-  const auto message = step.Report(MessageType::AttachEffToCard)->Set("Effect", step.skill->ExtraParticle);
+  const auto message = step.Report(MessageType::AttachEffToCard)->Set("Effect", step.skill->ExtraParticle.str());
   message->Set("PartsName", step.skill->ExtraParams.GetOr("PartsName", ""));
 }
 

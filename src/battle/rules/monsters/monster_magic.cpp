@@ -74,7 +74,7 @@ bool Gift(const MagicCast& cast) {
       ->Set("Leech", 0);
   hit->Show("MonsterInfo", target)->Set("DamagedByCard", false);
   hit->Set("DmgMotion", target->GetSkill(SkillType::GiftTaker)->Motion)->Set("ForcePlayDmgMotion", true);
-  if (!Util::IsNullOrEmptyOrNone(skill->AttackParticle)) hit->Set("AttackParticle", skill->AttackParticle);
+  if (!Util::IsNullOrEmptyOrNone(skill->AttackParticle)) hit->Set("AttackParticle", skill->AttackParticle.str());
   if (skill->DelayAfterAttackParticle > 0) hit->Set("DelayAfterAttackParticle", skill->DelayAfterAttackParticle);
   target->AfterDamage(master, hit);
   return true;
@@ -195,7 +195,7 @@ bool CurePoison(const MagicCast& cast) {
   target->debuffs.RemoveAll([](const Ref<MonsterDebuff>& debuff) { return debuff->lifeTime <= 0; });
   parent->Add(MakeDebuffsMessage(master, target));
   if (!skill->ExtraParticle.empty()) {
-    parent->Add(master, MessageType::AddParticle)->Target(target->ID)->Set("Particle", skill->ExtraParticle);
+    parent->Add(master, MessageType::AddParticle)->Target(target->ID)->Set("Particle", skill->ExtraParticle.str());
   }
   master.CardSkillActivate(skill->CasterCardID, "OnCurePoison", parent);
   return true;
@@ -313,7 +313,7 @@ bool PutDebuff(const MagicCast& cast, DebuffType type, const Ref<GameMessage>& m
 
   message->Set(RuleValue::MonID, target->ID)->Set("Debuff", debuff)->Show("MonsterInfo", target);
   if (skill->ActivateTiming != "OnHit") message->Set("UpdateNow", true);
-  if (!Util::IsNullOrEmptyOrNone(skill->AttackParticle)) message->Set("AttackParticle", skill->AttackParticle);
+  if (!Util::IsNullOrEmptyOrNone(skill->AttackParticle)) message->Set("AttackParticle", skill->AttackParticle.str());
   if (skill->DelayAfterAttackParticle > 0) message->Set("DelayAfterAttackParticle", skill->DelayAfterAttackParticle);
   message->Set("DecAtk", ToInt32(target->debuffs.Where(&MonsterDebuff::IsAtkDecrease).Sum(&MonsterDebuff::value)));
   message->Set("DecDef", ToInt32(target->debuffs.Where(&MonsterDebuff::IsDefDecrease).Sum(&MonsterDebuff::value)));

@@ -18,7 +18,7 @@ const Vec3 kSideBySideOffset{0, -110, 0};
 
 std::string MagicOf(const Ref<GameMessage>& message) {
   const auto skill = message->Get<Ref<Skill>>("Skill", Ref<Skill>());
-  return skill ? skill->CardMagic : std::string();
+  return skill ? skill->CardMagic.str() : std::string();
 }
 
 // Each card's reactions in their order, the cards in the order they are first met.

@@ -7,14 +7,15 @@ void UserInfoViewer::UpdateSkillIcons(const List<Ref<Skill>>& skills) {
   for (const Handle<Picture> icon : skillIcons.Values()) icon->SetActive(false);
   for (const Ref<Skill> skill : skills) {
     if (skill->ActivateTiming == "BeforeBattleStart" || Util::IsNullOrEmptyOrNone(skill->IconFullName)) continue;
-    const std::string key = Format("{0}/{1}", skill->IconFullName, skill->CasterCardID);
+    const std::string key = Format("{0}/{1}", skill->IconFullName.str(), skill->CasterCardID);
     if (!skillIcons.Contains(key)) {
       skillIcons.Add(key, ShowCopy(skillIconTemplate, userActivatedSkillIcons));
       ClientUtil::SetTexture(skillIcons[key], "SkillIcon", skill->IconFullName);
     }
     const Handle<Picture> icon = skillIcons[key];
     icon->SetActive(true);
-    icon->GetNode()->SetName(Format("{0}{1}{0}", skill->CasterCardID, skill->IconFullName));  // caster, then its key
+    icon->GetNode()->SetName(
+        Format("{0}{1}{0}", skill->CasterCardID, skill->IconFullName.str()));  // caster, then its key
   }
   userActivatedSkillIcons->Reposition();
 }
