@@ -10,6 +10,7 @@
 #include "battle/view/scene/game_view.h"
 #include "battle/view/widgets/card_place.h"
 #include "battle/view/widgets/card_viewer.h"
+#include "core/text_util.h"
 #include "data/client/outside/user_action_analyzer.h"
 #include "data/master/master_records.h"
 #include "data/master/master_table.h"
@@ -315,7 +316,7 @@ Routine TutorialSystem::ChangeBlackAlpha(std::string alpha) {
 
 // With the blocker off the player's taps reach the game; the runner's own panels step back so as not to cover it.
 Routine TutorialSystem::FreePlay(std::string on) {
-  if (IsTrue(on)) {
+  if (Text::EqualsIgnoreCase(on, "true")) {  // the word alone: no spaces about it
     blocker->SetActive(false);
     TweenBlackAlpha(0, kFadeSeconds, 0);
     // The words and the guides come down among the game's effects: above the board, below its pop-ups. On "temp"

@@ -137,6 +137,27 @@ TEST_F(TutorialStepsTest, OnlyTheLiftedButtonTakesATouchAndEverythingGoesBackAft
   EXPECT_EQ(rightClicks, 3) << "and the step's own handler went with it";
 }
 
+// Free play is turned on by "true" in any letter case and by nothing else, not even "true" with a space before it.
+TEST_F(TutorialStepsTest, FreePlayIsOnOnlyForTheWordTrue) {
+  struct Case {
+    const char* param;
+    bool on;
+  };
+  for (const Case& c : {Case{"TRUE", true}, Case{"true", true}, Case{" true", false}, Case{"true ", false},
+                        Case{"false", false}, Case{"no", false}, Case{"", false}}) {
+    SCOPED_TRACE(Format("\"{0}\"", c.param));
+    MasterTable::Instance().TutorialStep.Clear();
+    AddStep(1, "Free", "FreePlay", c.param);
+    AddStep(1, "", "WaitEvent", "NeverSent");  // keeps the lesson going
+    Runner().StartTutorial("Free");
+    engine->StepFor(0.5f);
+    EXPECT_EQ(Runner().blocker->IsActive(), !c.on);
+    EXPECT_NEAR(Runner().black->GetAlpha(), c.on ? 0 : 0.5, 0.01);
+    Runner().StopTutorial();
+    engine->Step();
+  }
+}
+
 // A block switches off what takes touches in the object, and its step's end gives each back the setting it had: a
 // plate that swallows touches swallows them again, and a button left to its own rule keeps to it.
 TEST_F(TutorialStepsTest, ABlockGivesEveryTouchItTookTheSettingItHad) {
