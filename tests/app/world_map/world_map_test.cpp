@@ -23,6 +23,7 @@
 #include "data/player/user_info.h"
 #include "features/modes/invasion/invasion_menu.h"
 #include "features/modes/monsterdungeon/monster_dungeon_menu.h"
+#include "features/modes/reddragon/red_dragon_menu.h"
 #include "features/modes/story/story_menu.h"
 #include "platform/render/screen.h"
 #include "platform/render/texture.h"
@@ -523,17 +524,14 @@ TEST_F(WorldMapNpcTest, ItsTapAreaReachesDownOverTheTimerAndNoWhereElse) {
   EXPECT_FALSE(takes({-46, 46}));
 }
 
-// The map's folk and the lair's boss go on standing about, breathing and swaying, over a map left alone.
+// The map's folk go on standing about, breathing and swaying, over a map left alone.
 TEST_F(WorldMapNpcTest, TheFiguresOfAMapLeftAloneGoOnWithTheirIdleClips) {
-  const Handle<MonsterDungeonToken> lair = map->FindToken("MonsterDungeon").As<MonsterDungeonToken>();
-  ASSERT_TRUE(lair && lair->spriteAni && npc->spriteAni);
+  ASSERT_TRUE(npc->spriteAni);
   engine->StepFor(static_cast<float>(ScreenRest::kSeconds) + 1);
   ASSERT_TRUE(ScreenRest::AtRest());
-  for (const Handle<SpriteAnimation>& figure : {npc->spriteAni, lair->spriteAni}) {
-    const float before = figure->ani->Time();
-    engine->StepFor(0.5f);
-    EXPECT_NE(figure->ani->Time(), before) << figure->GetNode()->Path();
-  }
+  const float before = npc->spriteAni->ani->Time();
+  engine->StepFor(0.5f);
+  EXPECT_NE(npc->spriteAni->ani->Time(), before);
 }
 
 TEST_F(WorldMapTest, AModeThatAChapterUnlocksHasItsLockBrokenAndItsGuideShown) {
@@ -738,25 +736,14 @@ TEST_F(WorldMapTest, TheInvasionsTimerCountsToItsDungeonsEndThenToItsOwnEndAndTh
   EXPECT_FALSE(token->timer->IsActive());
 }
 
-// The monster dungeons' token carries the boss of its monster dungeon, idling and outlined, with a touch area as tall
-// as the figure stands; a hidden token gives its figure back.
-TEST_F(WorldMapTest, TheMonsterDungeonsTokenCarriesItsBossWhileItShows) {
-  const Handle<MonsterDungeonToken> token = map->FindToken("MonsterDungeon").As<MonsterDungeonToken>();
+// The monster dungeons' token on the map stands for the area as a whole: it marks newly opened lairs and running event
+// lairs, and carries no lair's boss.
+TEST_F(WorldMapTest, TheMonsterDungeonsTokenStandsForTheAreaWithoutALairsBoss) {
+  const Handle<RedDragonToken> token = map->FindToken("MonsterDungeon").As<RedDragonToken>();
   ASSERT_TRUE(token && token->IsActiveInScene());
-  ASSERT_TRUE(token->spriteAni);
-  const Ref<MasterMonster> boss =
-      MasterTable::Instance().MasterMonster[MasterTable::Instance().MasterMonsterDungeon[token->monDunID]->BossID];
-  EXPECT_EQ(token->spriteAni->GetNode()->Parent(), token->monsterRoot);
-  EXPECT_TRUE(token->spriteAni->ani->IsPlayingClip("stand"));
-  EXPECT_TRUE(token->spriteAni->simpleShadow) << "the figure stands on its shadow";
-  const Ref<Texture> picture = Texture::Load("CharImg/" + boss->Img);
-  ASSERT_TRUE(picture);
-  EXPECT_EQ(token->buttonWidget->Height(),
-            static_cast<float>(RoundHalfEven(token->monsterRoot->LocalPosition().y + 2 * picture->Size().y)));
-
-  token->SetActive(false);
   token->UpdateUserData(user);
-  EXPECT_FALSE(token->spriteAni);
+  Settle();
+  EXPECT_TRUE(token->GetNode()->GetAllInChildren<SpriteAnimation>().Empty());
   EXPECT_EQ(TakeErrors(), List<std::string>{});
 }
 

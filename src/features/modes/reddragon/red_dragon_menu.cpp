@@ -304,7 +304,7 @@ std::string RedDragonToken::OpenDungeonList(const Ref<UserInfo>& user) {
 }
 
 void RedDragonToken::UpdateUserData(const Ref<UserInfo>& user) {
-  MonsterDungeonToken::UpdateUserData(user);
+  GameContentToken::UpdateUserData(user);
   if (notiIcon) notiIcon->SetActive(false);
   if (notiCount) notiCount->SetText("-");
   const std::string current = OpenDungeonList(user);

@@ -64,7 +64,7 @@ class RedDragonMenu : public ScenePopupController {
 
 // The map's token of the monster dungeons, the dragon's lair among them: it marks a monster dungeon that has opened
 // since the player last looked at their list, and a running event dungeon.
-class RedDragonToken : public MonsterDungeonToken {
+class RedDragonToken : public GameContentToken {
  public:
   Handle<Node> notiIcon;        // [optional]
   Handle<Label> notiCount;      // [optional]
