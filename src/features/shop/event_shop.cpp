@@ -25,7 +25,6 @@
 
 namespace {
 
-const Color kSoldGrey{0.5f, 0.5f, 0.5f, 1};
 constexpr const char* kShopIconAtlas = "ShopIcon";
 
 bool IsSet(const std::string& text) { return !text.empty() && text != "None"; }
@@ -85,7 +84,7 @@ void EventShopItem::Apply_() {
 
   buyBtn->SetInteractable(!item.SoldOut);
   soldOut->SetActive(item.SoldOut);
-  for (const Handle<Widget>& widget : disableWhenSoldOut) widget->SetColor(item.SoldOut ? kSoldGrey : Color());
+  for (const Handle<Widget>& widget : disableWhenSoldOut) widget->SetColor(item.SoldOut ? disabledColor : Color());
 
   StopRoutine("DropIn");
   if (item.SoldOut) {

@@ -33,6 +33,7 @@ class EventShopItem : public Component {
   Handle<EventShopBuy> esBuyPopup;  // [optional]
   Handle<Sprite> memberShipIcon;    // [optional]
   std::string origTooltip;
+  Color disabledColor{0.63f, 0.63f, 0.63f, 1};  // the buy button's disabled colour, which `disableWhenSoldOut` takes
   Ref<EventShopInfo> eShopInfo;
   Ref<EventShopItemInfo> itemInfo;
   int idx = -1;

@@ -53,23 +53,24 @@ std::string CurrencyIcon(const EventShopItemBase& item, int eventID) {
 
 // ---- A row ----
 
-void UIListItem_EventShopItem::Init(const Ref<UserInfo>& player, int event, int itemIndex, const List<int>& history,
-                                    bool locked) {
-  Init(player, MasterTable::Instance().MasterDungeonEvent[event]->Shop[itemIndex], event, itemIndex, history, locked);
+void UIListItem_EventShopItem::Apply(const Ref<EventShopItemBase>& shopItem) {
+  UIListItem::Apply(shopItem);
+  if (!data) return;
+  price->SetText(ToText(data->CurrencyAmount));
+  if (highlight) highlight->SetActive(data->Highlight);
 }
 
-void UIListItem_EventShopItem::Init(const Ref<UserInfo>& player, const Ref<EventShopItemBase>& shopItem, int event,
-                                    int itemIndex, const List<int>& history, bool locked) {
+void UIListItem_EventShopItem::Init(const Ref<UserInfo>& player, int event, int itemIndex, const List<int>& history,
+                                    bool locked) {
+  if (!data) return;
+  const Ref<EventShopItemBase>& item = data;
   eventID = event;
-  item = shopItem;
   itemBox->SetBox(item->ProductType, item->ProductValue, -1);
   itemBox->GetNode()->SetLocalScale(Vec3{1, 1, 1} * (item->ItemScale > 0 ? item->ItemScale : 1.0f));
   if (!GeneralReward(item->ProductType, item->ProductValue).IsAddableType() && itemBox->gemNum) {
     itemBox->gemNum->SetText({});
   }
   priceIcon->SetSprite(CurrencyIcon(*item, eventID));
-  price->SetText(ToText(item->CurrencyAmount));
-  if (highlight) highlight->SetActive(item->Highlight);
 
   const bool sold = Bought(history, itemIndex) >= item->SellCount && item->SellCount > 0;
   buyBtn->SetInteractable(!locked && !sold);
@@ -104,6 +105,8 @@ void UIListItem_EventShopItem::PlacePrice(bool underCount) {
 }
 
 void UIListItem_EventShopItem::UpdateUserInfo(const Ref<UserInfo>& player, int itemIndex, const List<int>& history) {
+  if (!data) return;
+  const Ref<EventShopItemBase>& item = data;
   UIListItemTradeShop::UpdateItem(item->ProductType, item->ProductValue, title, tooltip, player, origTooltip);
   if (purchaseCnt->IsActive()) {
     purchaseCnt->SetText(FormatLocal("CODE_REMAIN_COUNT", item->SellCount - Bought(history, itemIndex)));
@@ -111,7 +114,7 @@ void UIListItem_EventShopItem::UpdateUserInfo(const Ref<UserInfo>& player, int i
 }
 
 void UIListItem_EventShopItem::SoldOut() {
-  ShowSoldOut(buyBtn, soldOut, disableWhenSoldOut, item ? item->ProductType : std::string(), tooltip, origTooltip);
+  ShowSoldOut(buyBtn, soldOut, disableWhenSoldOut, data ? data->ProductType : std::string(), tooltip, origTooltip);
   purchaseCnt->SetActive(false);
   if (repositionPrice) PlacePrice(false);
 }
@@ -198,20 +201,20 @@ void DungeonEventShopPage::OnTabSelected(int page) {
 }
 
 void DungeonEventShopPage::FillRows() {
-  List<int> items;
-  for (int index = 0; index < eventInfo->Shop.Count(); ++index) {
-    if (eventInfo->Shop[index]->ShopPage == curPage) items.Add(index);
+  List<Ref<EventShopItemBase>> items;
+  for (const Ref<EventShopItemBase>& item : eventInfo->Shop) {
+    if (item->ShopPage == curPage) items.Add(item);
   }
   shopItemList->Apply(items, userInfo, listener);
   for (const auto& row : shopItemList->GetAllItems<UIListItem_EventShopItem>()) {
-    row->Init(userInfo, eventInfo->ID, row->data, HistoryOf(userEventInfo),
-              eventInfo->IsLockedItem(userEventInfo, eventInfo->Shop[row->data]));
+    row->Init(userInfo, eventInfo->ID, eventInfo->Shop.IndexOf(row->data), HistoryOf(userEventInfo),
+              eventInfo->IsLockedItem(userEventInfo, row->data));
   }
 }
 
 void DungeonEventShopPage::BuyItem(const Handle<UIListItem_EventShopItem>& row) {
   userEventInfo = eventInfo->GetEventInfo(userInfo);
-  const EventShopItemBase& item = *row->item;
+  const EventShopItemBase& item = *row->data;
   if (!EventShopChecks::CanPay(userInfo, *eventInfo, item, listener)) return;
   const Handle<DungeonEventShopPage> self = this;
   const auto buyOne = [self, row] {
@@ -224,7 +227,7 @@ void DungeonEventShopPage::BuyItem(const Handle<UIListItem_EventShopItem>& row) 
   if (item.SellCount == 1 || item.ProductType == "RandomCard") {
     const auto yes = [self, row, buyOne] {
       if (!self || !row) return;
-      const EventShopItemBase& chosen = *row->item;
+      const EventShopItemBase& chosen = *row->data;
       if (chosen.ProductType == "GachaTicket" && chosen.ProductValue == kLegendTicket &&
           OwnsEveryLegend(*self->userInfo)) {
         return ClientUtil::ShowYesNoPopupBox(GetLocalStr("buy_item_HasAllLegendCards"), self->listener, buyOne);
@@ -248,7 +251,7 @@ void DungeonEventShopPage::BuyItem(const Handle<UIListItem_EventShopItem>& row) 
   ClientUtil::LoadScene<ReqBuyItemPopup>(
       "ReqBuyItemPopup",
       [self, row, most, asked, player = userInfo, event = eventInfo](Handle<ReqBuyItemPopup> popup) {
-        const EventShopItemBase& chosen = *row->item;
+        const EventShopItemBase& chosen = *row->data;
         popup->Init(player, New<GeneralReward>(chosen.ProductType, chosen.ProductValue),
                     CurrencyIcon(chosen, event->ID), chosen.CurrencyAmount, most, [self, row](int count) {
                       if (self && row) self->Buy(row, count);
@@ -259,8 +262,8 @@ void DungeonEventShopPage::BuyItem(const Handle<UIListItem_EventShopItem>& row) 
 }
 
 void DungeonEventShopPage::Buy(const Handle<UIListItem_EventShopItem>& row, int count) {
-  const int index = row->data;
-  const Ref<EventShopItemBase> item = row->item;
+  const int index = eventInfo->Shop.IndexOf(row->data);
+  const Ref<EventShopItemBase> item = row->data;
   listener->Send(EPopupMsg::WaitBoxOn, {});
   const Handle<DungeonEventShopPage> self = this;
   userInfo->CallCloudFunction(
@@ -299,9 +302,7 @@ void DungeonEventShop::Init(const Ref<MasterDungeonEvent>& event, const Ref<User
   if (event->Shop.Any([](const auto& item) { return item->ShopPage == -1; })) {
     toggleBtnRoot->SetActive(false);
     selectedPage = -1;
-    List<int> all;
-    for (int index = 0; index < event->Shop.Count(); ++index) all.Add(index);
-    shopItemList->Apply(all, user, this);
+    shopItemList->Apply(event->Shop, user, this);
     FillRows();
     return UpdateUserInfo(user);
   }
@@ -326,9 +327,9 @@ void DungeonEventShop::OnPageSelected(int page) {
   if (page == selectedPage) return;
   selectedPage = page;
   for (const Handle<EventDungeonShopPageBtn>& button : pageBtns) button->OnClicked(button->Idx == page);
-  List<int> items;
-  for (int index = 0; index < info->Shop.Count(); ++index) {
-    if (info->Shop[index]->ShopPage == page) items.Add(index);
+  List<Ref<EventShopItemBase>> items;
+  for (const Ref<EventShopItemBase>& item : info->Shop) {
+    if (item->ShopPage == page) items.Add(item);
   }
   shopItemList->Apply(items, user, this);
   FillRows();
@@ -337,8 +338,8 @@ void DungeonEventShop::OnPageSelected(int page) {
 void DungeonEventShop::FillRows() {
   userEventInfo = info->GetEventInfo(user);
   for (const auto& row : shopItemList->GetAllItems<UIListItem_EventShopItem>()) {
-    row->Init(user, info->ID, row->data, HistoryOf(userEventInfo),
-              info->IsLockedItem(userEventInfo, info->Shop[row->data]));
+    row->Init(user, info->ID, info->Shop.IndexOf(row->data), HistoryOf(userEventInfo),
+              info->IsLockedItem(userEventInfo, row->data));
   }
 }
 
@@ -348,7 +349,7 @@ void DungeonEventShop::UpdateUserInfo(const Ref<UserInfo>& player) {
 }
 
 void DungeonEventShop::BuyItem(const Handle<UIListItem_EventShopItem>& row) {
-  const EventShopItemBase& item = *row->item;
+  const EventShopItemBase& item = *row->data;
   if (item.ProductType == "Stamina" && user->CurStamina() >= user->CurMaxStamina()) {
     return ClientUtil::ShowPopupBox(GetLocalStr("LABEL_SHOP_FULL_STAMINA"), this);
   }
@@ -356,7 +357,7 @@ void DungeonEventShop::BuyItem(const Handle<UIListItem_EventShopItem>& row) {
   const Handle<DungeonEventShop> self = this;
   ClientUtil::ShowYesNoPopupBox(FormatLocal("BUY_CONFIRM", row->title->GetText()), this, [self, row] {
     if (!self || !row) return;
-    const EventShopItemBase& chosen = *row->item;
+    const EventShopItemBase& chosen = *row->data;
     const auto buy = [self, row] {
       if (self && row) self->Buy(row);
     };
@@ -368,8 +369,8 @@ void DungeonEventShop::BuyItem(const Handle<UIListItem_EventShopItem>& row) {
 }
 
 void DungeonEventShop::Buy(const Handle<UIListItem_EventShopItem>& row) {
-  const int index = row->data;
-  const Ref<EventShopItemBase> item = row->item;
+  const int index = info->Shop.IndexOf(row->data);
+  const Ref<EventShopItemBase> item = row->data;
   Send(EPopupMsg::WaitBoxOn, {});
   const Handle<DungeonEventShop> self = this;
   user->CallCloudFunction(
@@ -397,6 +398,6 @@ void DungeonEventShop::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const
   if (msg != EPopupMsg::UserInfoUpdated) return;
   UpdateUserInfo(user);
   for (const auto& row : shopItemList->GetAllItems<UIListItem_EventShopItem>()) {
-    row->UpdateUserInfo(user, row->data, HistoryOf(userEventInfo));
+    row->UpdateUserInfo(user, info->Shop.IndexOf(row->data), HistoryOf(userEventInfo));
   }
 }

@@ -19,7 +19,7 @@ struct MasterDungeonEvent;
 // An item of an event's shop, by its place in the shop: what it gives, its price in the event's tokens or another
 // currency, how many are left, and its lock while the page before it is not sold out. Its icon drops in as it is
 // drawn.
-class UIListItem_EventShopItem : public UIListItem<int> {
+class UIListItem_EventShopItem : public UIListItem<Ref<EventShopItemBase>> {
  public:
   Handle<Label> title;
   Handle<ItemBox> itemBox;
@@ -38,16 +38,15 @@ class UIListItem_EventShopItem : public UIListItem<int> {
   std::string origTooltip;
   int itemIdx = 0;  // a place in the event's item list; the drawing and the counts take theirs as an argument
   Color disabledColor{0.5f, 0.5f, 0.5f, 1};  // what `disableWhenSoldOut` takes once the item is sold out
-  Ref<EventShopItemBase> item;
   int eventID = 0;
   // The shop that shows the row and takes its purchase, when it is not an event's own shop.
   std::function<void(const Handle<UIListItem_EventShopItem>&)> onBuy;  // [no-reflect]
 
+  // The row's price and its highlight, as the list hands it its item.
+  void Apply(const Ref<EventShopItemBase>& shopItem) override;
+  // The rest of the row for a player, once the list has handed it its item: `event` names the token's picture,
+  // `itemIndex` is the item's place in its shop's whole list, by which `history` counts what was bought.
   void Init(const Ref<UserInfo>& player, int event, int itemIndex, const List<int>& history, bool locked);
-  // A row of another shop's goods: `shopItem` is the item at `itemIndex` of that shop, `event` the id that names
-  // its token's picture.
-  void Init(const Ref<UserInfo>& player, const Ref<EventShopItemBase>& shopItem, int event, int itemIndex,
-            const List<int>& history, bool locked);
   void UpdateUserInfo(const Ref<UserInfo>& player, int itemIndex, const List<int>& history);
   void SoldOut();
   void BuyItem();

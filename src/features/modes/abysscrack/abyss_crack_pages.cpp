@@ -278,23 +278,23 @@ void AbyssCrackShopMenu::Apply(const Ref<UserInfo>& user) {
 void AbyssCrackShopMenu::OnTabSelected(int idx) {
   curPage = idx;
   for (const auto& tab : tabList->GetAllItems<UIListItemToggleBtn>()) tab->OnClick(idx);
-  List<int> items;
-  for (int i = 0; i < eventInfo->Shop.Count(); ++i) {
-    if (eventInfo->Shop[i]->ShopPage == idx) items.Add(i);
+  List<Ref<EventShopItemBase>> items;
+  for (const Ref<EventShopItemBase>& item : eventInfo->Shop) {
+    if (item->ShopPage == idx) items.Add(item);
   }
   shopItemList->Apply(items, userInfo, listener);
   const Ref<AbyssCrackInfo> record = eventInfo->GetEventInfo(userInfo);
   const List<int> history = record ? record->ShopHistory : List<int>{};
   for (const auto& row : shopItemList->GetAllItems<UIListItem_EventShopItem>()) {
-    const Ref<EventShopItemBase> item = eventInfo->Shop[row->data];
-    row->Init(userInfo, item, eventInfo->ID, row->data, history, eventInfo->IsLockedItem(record, item));
+    row->Init(userInfo, eventInfo->ID, eventInfo->Shop.IndexOf(row->data), history,
+              eventInfo->IsLockedItem(record, row->data));
     row->onBuy = BindWeak([this](const Handle<UIListItem_EventShopItem>& bought) { BuyItem(bought); });
   }
   lockRoot->SetActive(curPage >= 1 && !eventInfo->PageSoldOut(record, curPage - 1));
 }
 
 void AbyssCrackShopMenu::BuyItem(const Handle<UIListItem_EventShopItem>& row) {
-  const Ref<EventShopItemBase> item = row ? row->item : nullptr;
+  const Ref<EventShopItemBase> item = row ? row->data : nullptr;
   if (!item || !eventInfo) return;
   const bool inTokens = item->CurrencyType == kAbyssToken;
   const Ref<AbyssCrackInfo> record = eventInfo->GetEventInfo(userInfo);
@@ -311,7 +311,7 @@ void AbyssCrackShopMenu::BuyItem(const Handle<UIListItem_EventShopItem>& row) {
       const auto buyOne = [self, row] {
         if (self && row) self->Buy(row, 1);
       };
-      const EventShopItemBase& chosen = *row->item;
+      const EventShopItemBase& chosen = *row->data;
       if (chosen.ProductType == "GachaTicket" && chosen.ProductValue == kLegendTicket &&
           OwnsEveryLegend(*self->userInfo)) {
         return ClientUtil::ShowYesNoPopupBox(ClientUtil::GetLocalStr("buy_item_HasAllLegendCards"), self->listener,
@@ -327,7 +327,7 @@ void AbyssCrackShopMenu::BuyItem(const Handle<UIListItem_EventShopItem>& row) {
       "ReqBuyItemPopup",
       [self, row, most, player = userInfo](Handle<ReqBuyItemPopup> popup) {
         if (!row) return popup->Close();
-        const EventShopItemBase& chosen = *row->item;
+        const EventShopItemBase& chosen = *row->data;
         popup->Init(player, New<GeneralReward>(chosen.ProductType, chosen.ProductValue), chosen.CurrencyType,
                     chosen.CurrencyAmount, most, [self, row](int count) {
                       if (self && row) self->Buy(row, count);
@@ -337,8 +337,8 @@ void AbyssCrackShopMenu::BuyItem(const Handle<UIListItem_EventShopItem>& row) {
 }
 
 void AbyssCrackShopMenu::Buy(const Handle<UIListItem_EventShopItem>& row, int count) {
-  const int index = row->data;
-  const Ref<EventShopItemBase> item = row->item;
+  const int index = eventInfo->Shop.IndexOf(row->data);
+  const Ref<EventShopItemBase> item = row->data;
   listener->Send(EPopupMsg::WaitBoxOn, {});
   const Handle<AbyssCrackShopMenu> self = this;
   userInfo->CallCloudFunction(

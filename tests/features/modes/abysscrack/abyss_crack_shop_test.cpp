@@ -44,7 +44,7 @@ class AbyssCrackShop : public AbyssCrackScreenTest {
 
   Handle<UIListItem_EventShopItem> Row(const Handle<AbyssCrackShopMenu>& shop, int item) {
     return shop->shopItemList->GetAllItems<UIListItem_EventShopItem>().Find(
-        [&](const auto& row) { return row->data == item; });
+        [&](const auto& row) { return row->data == season->Shop[item]; });
   }
 
   int IndexOf(const std::function<bool(const EventShopItemBase&)>& which) {
