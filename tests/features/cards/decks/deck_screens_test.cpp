@@ -660,7 +660,9 @@ TEST_F(DeckScreens, AnEmptyPlaceOfTheBuilderShowsItsElementsColourAndItsJobsIcon
     EXPECT_EQ(row->jobIcon->GetColor(), colour);
     EXPECT_EQ(row->jobIcon->SpriteName(), place.icon);
     EXPECT_TRUE(row->emptySlot->GetAllInChildren<Label>().Empty());
+    EXPECT_EQ(row->emptySlot->GetAllInChildren<Plate>().Count(), 1) << "nothing of ours laid behind the job's icon";
   }
+  Shot("builder-empty");
 }
 
 // The heroes of a card's groups, shown from its card menu, read what they bring to a battle, their share counted, as
