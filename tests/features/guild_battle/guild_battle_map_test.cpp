@@ -19,6 +19,7 @@
 #include "features/guild_battle/guild_battle_pointer.h"
 #include "features/guild_battle/guild_battle_tile.h"
 #include "features/guild_battle/guild_battle_tile_info.h"
+#include "platform/render/screen.h"
 #include "ui/framework/counters/count.h"
 
 namespace {
@@ -325,6 +326,50 @@ TEST_F(GuildBattleMap, TheMinimapHoldsTheWholeMapAndADragThereMovesTheView) {
       EXPECT_NEAR(at, expected, 1) << zoom;
     }
   }
+}
+
+// The minimap's frame marks what the view holds, at every zoom and screen size: the cells of the tiles in view stand
+// inside it, those well beyond the view's edges outside it.
+TEST_F(GuildBattleMap, TheMinimapsFrameMarksTheTilesInViewAtEveryZoomAndSize) {
+  for (int x = -8; x <= 8; ++x) {
+    if (x != 0) AddTile("NormalBattle", x, 0, 0, "");
+  }
+  for (int row = -8; row <= 8; ++row) {
+    if (row < 0 || row > 2) AddTile("NormalBattle", 0, row, -row, "");
+  }
+  List<Handle<GuildBattleTile>> views;
+  for (const Ref<Tile>& tile : battle.tileMap) views.Add(View(tile));
+  GuildBattleMinimap& minimap = *screen->minimap;
+  minimap.Init(screen, battle, views);
+  minimap.GetNode()->SetActive(true);
+  GuildBattleMapCamera& camera = *screen->camera;
+  camera.mapBounds = Rect{-1800, -1800, 3600, 3600};
+  for (const auto& [width, height] : {std::pair{540, 960}, {768, 1024}, {540, 1260}}) {
+    Screen::SetSize(width, height);
+    for (const float zoom : {0.2f, 0.35f, 0.5f}) {
+      camera.Zoom(zoom, false);
+      camera.CentreOn({0, 0});
+      Settle();
+      const Vec2 half = camera.ViewSizeInMap() / 2;
+      const WidgetRect frame = WidgetRect::Of(*minimap.focusFrame);
+      int inside = 0;
+      for (int i = 0; i < views.Count(); ++i) {
+        const Handle<GuildBattleMinimapTile>& cell = views[i]->minimapTile;
+        if (!cell) continue;
+        const Vec3 place = GuildBattleTile::PlaceOf(views[i]->x, views[i]->y, views[i]->z);
+        const float reach = std::max(std::abs(place.x) / half.x, std::abs(place.y) / half.y);
+        if (reach > 0.85f && reach < 1.15f) continue;  // a cell's own size from the edge
+        const WidgetRect shown = WidgetRect::Of(*cell->tileImg);
+        const float cx = (shown.Left + shown.Right) / 2;
+        const float cy = (shown.Bottom + shown.Top) / 2;
+        const bool framed = cx > frame.Left && cx < frame.Right && cy > frame.Bottom && cy < frame.Top;
+        EXPECT_EQ(framed, reach < 1) << cell->tileID << " at zoom " << zoom << ", " << width << "x" << height;
+        inside += reach < 1;
+      }
+      EXPECT_GT(inside, 3) << "tiles beside the middle are in view at zoom " << zoom;
+    }
+  }
+  Screen::SetSize(540, 960);
 }
 
 // The minimap shows the layer from the top cell and the running season's offset above it to as far below: a season
