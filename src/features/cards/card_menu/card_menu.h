@@ -67,7 +67,7 @@ class TRSlotItem : public Component {
   Handle<Node> emptyMark;   // [optional]
   Handle<Node> lockedIcon;  // [optional]
   Handle<Node> usedMark;    // [optional]
-  int slotIdx = 0;
+  int TrSkillIdx = 0;
 
   void Apply(const Ref<CardInfo>& card, std::function<void(int, int)> clicked, std::function<int(int)> slotInUse);
   // Locked, empty or the icon of the skill in the slot; a locked slot is never the one in use.
@@ -76,8 +76,8 @@ class TRSlotItem : public Component {
 
  private:
   Ref<CardInfo> ci;
-  std::function<void(int, int)> onClicked;
-  std::function<int(int)> getTrSkillIdx;
+  std::function<void(int, int)> TrSlotClicked;
+  std::function<int(int)> GetTrSkillIdx;
 };
 
 // The screen on which the player looks at one card out of a row of cards and works on it: from a list of cards, or

@@ -135,21 +135,21 @@ void CardMenu::TranscendenceReady() {
 void TRSlotItem::Apply(const Ref<CardInfo>& card, std::function<void(int, int)> clicked,
                        std::function<int(int)> slotInUse) {
   ci = card;
-  onClicked = std::move(clicked);
-  getTrSkillIdx = std::move(slotInUse);
+  TrSlotClicked = std::move(clicked);
+  GetTrSkillIdx = std::move(slotInUse);
   UpdateUI();
 }
 
 void TRSlotItem::UpdateUI() {
   ShowIfBound(usedMark, false);
   if (!ci) return;
-  if (ci->TrSlotIsLocked(slotIdx)) {
+  if (ci->TrSlotIsLocked(TrSkillIdx)) {
     ShowIfBound(emptyMark, false);
     ShowIfBound(icon, false);
     ShowIfBound(lockedIcon, true);
     return;
   }
-  const Ref<TrSkill> skill = ci->GetTrSkill(slotIdx);
+  const Ref<TrSkill> skill = ci->GetTrSkill(TrSkillIdx);
   ShowIfBound(lockedIcon, false);
   ShowIfBound(emptyMark, !skill);
   ShowIfBound(icon, skill != nullptr);
@@ -159,11 +159,11 @@ void TRSlotItem::UpdateUI() {
         [&](const Ref<MasterSkill>& row) { return row && row->ID == skillId; });
     if (granted) ClientUtil::SetTexture(icon, "SkillIcon", granted->IconFullName);
   }
-  ShowIfBound(usedMark, getTrSkillIdx && getTrSkillIdx(ci->ID) == slotIdx);
+  ShowIfBound(usedMark, GetTrSkillIdx && GetTrSkillIdx(ci->ID) == TrSkillIdx);
 }
 
 void TRSlotItem::OnClick() {
-  if (onClicked && ci) onClicked(ci->ID, slotIdx);
+  if (TrSlotClicked && ci) TrSlotClicked(ci->ID, TrSkillIdx);
 }
 
 void CardMenu::UpdateTrSkillSlot(const Ref<CardInfo>& ci) {

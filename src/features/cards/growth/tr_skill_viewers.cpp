@@ -57,9 +57,8 @@ void TrSkillViewer::SetLabels() {
   const std::string tierHex = GetTierColorHTML(mtrSkill->Tier);
   nameLabel->SetText(Colored(tierHex, mtrSkill->GetName()));
   const Ref<MasterSkill> granted = MasterTable::Instance().MasterSkill.GetOr(static_cast<int>(mtrSkill->SkillParam1));
-  levelLabel->SetText(granted && granted->MaxLv >= 2
-                          ? Colored(tierHex, GetLocalStr("CODE_LV", false, static_cast<int>(mtrSkill->SkillParam2)))
-                          : "");
+  levelLabel->SetText(
+      granted && granted->MaxLv >= 2 ? Colored(tierHex, GetLocalStr("CODE_LV", false, mtrSkill->SkillParam2)) : "");
 }
 
 List<Ref<TrSkill>> TrSkillViewer::RollOf(const List<Ref<TrSkill>>& skillPool, int iconCount, const Ref<TrSkill>& last) {

@@ -202,9 +202,9 @@ TEST_F(CorridorDeckPopup, AnEmptyPlacesSlotsShowItsEmptyCardAndTheirPressChanges
       empty->trSkillSlotItems.Where([](const Handle<TRSlotItem>& slot) { return slot->IsActiveInScene(); });
   ASSERT_GE(slots.Count(), 2);
   for (const Handle<TRSlotItem>& slot : slots) {
-    const bool first = slot->slotIdx == 0;
-    if (slot->emptyMark) EXPECT_EQ(slot->emptyMark->IsActive(), first) << slot->slotIdx;
-    if (slot->lockedIcon) EXPECT_EQ(slot->lockedIcon->IsActive(), !first) << slot->slotIdx;
+    const bool first = slot->TrSkillIdx == 0;
+    if (slot->emptyMark) EXPECT_EQ(slot->emptyMark->IsActive(), first) << slot->TrSkillIdx;
+    if (slot->lockedIcon) EXPECT_EQ(slot->lockedIcon->IsActive(), !first) << slot->TrSkillIdx;
   }
   const int toasts = hub->heard.Count([](const std::string& line) { return line.starts_with("RequireToastMsg"); });
   const int recorded = popup->cardTrSkillIdxList.Count();
