@@ -106,6 +106,32 @@ TEST_F(RaidUserListScreen, TheBestHitsTitleIsGreenOnlyOnTheRaidsBestHit) {
   EXPECT_TRUE(greens().Empty());
 }
 
+// Each place wears its own badge under its number, and every place past the badges wears the last one.
+TEST_F(RaidUserListScreen, EachPlaceWearsItsBadgeAndPlacesPastTheBadgesTheLast) {
+  for (const auto& [id, total] : {std::pair{"fourth", 200.0}, {"fifth", 100.0}}) {
+    auto record = New<UserRaidRecord>();
+    record->GameUserObjectID = id;
+    record->Nickname = id;
+    record->AccDamage = record->MaxDamage = total;
+    record->PlayCount = 1;
+    detail->records.Add(record);
+    detail->raidInfo->PlayedUsers.Add(id);
+  }
+  const Handle<RaidUserList> page = OpenPage();
+  ASSERT_EQ(page->created.Count(), 5);
+  for (int place = 1; place <= 5; ++place) {
+    const Handle<RaidRecordBar> row = page->created[place - 1];
+    ASSERT_EQ(row->rankObjs.Count(), 4);
+    List<int> shown;
+    for (int i = 0; i < row->rankObjs.Count(); ++i) {
+      if (row->rankObjs[i]->IsActiveInScene()) shown.Add(i);
+    }
+    EXPECT_EQ(shown, List<int>{std::min(place, 4) - 1}) << "place " << place;
+    EXPECT_EQ(row->rank->GetText(), ToText(place));
+  }
+  Shot("raid-page-badges");
+}
+
 // A row names the fighter's title beside the name, on the plain plate when the title has no icon of its own.
 TEST_F(RaidUserListScreen, ARowShowsTheFightersTitleAndHero) {
   detail->records[0]->UserTitleID = 1;
