@@ -68,7 +68,7 @@ TEST_F(NewsFeedScreens, AHeldPullLoadsOnceEvenWhenItsQueryFails) {
 }
 
 // On a screen of any height, the spinner of the news held pulled past an end stands as far from that end as it does on
-// a 540 x 960 screen: just past it, and not over the posts on a tall screen.
+// a 540 x 960 screen: just past it, and not over the posts on a tall screen. The tip stands by that end too.
 TEST_F(NewsFeedScreens, TheSpinnerKeepsItsPlaceAgainstThePulledEndOnEveryScreen) {
   NewsFeedMenu::ForgetAll();
   const auto menu = Open<SocialMenu>("SocialMenu", [&](Handle<SocialMenu> social) { social->Init(user, 0, hub); });
@@ -81,6 +81,7 @@ TEST_F(NewsFeedScreens, TheSpinnerKeepsItsPlaceAgainstThePulledEndOnEveryScreen)
   const char* shots = std::getenv("VORENDAL_SHOTS");
   for (const float drag : {-5.0f, 5.0f}) {  // past the top, then past the bottom
     std::optional<float> onDesignScreen;
+    std::optional<float> tipOnDesignScreen;
     for (const auto& [width, height] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{540, 1260}}) {
       SCOPED_TRACE(Format("dragged by {0} at {1}x{2}", drag, width, height));
       Screen::SetSize(width, height);
@@ -100,6 +101,13 @@ TEST_F(NewsFeedScreens, TheSpinnerKeepsItsPlaceAgainstThePulledEndOnEveryScreen)
       if (!onDesignScreen) onDesignScreen = pastEnd;
       EXPECT_NEAR(pastEnd, *onDesignScreen, 0.5f) << "from the pulled end";
       EXPECT_GT(pastEnd, 0) << "within the list";
+      ASSERT_TRUE(feed->loadingTip->IsActive());
+      const float tip = parent->ToLocal(feed->loadingTip->WorldCenter()).y;
+      const float tipPastEnd = pastTop ? end - tip : tip - end;
+      if (!tipOnDesignScreen) tipOnDesignScreen = tipPastEnd;
+      EXPECT_NEAR(tipPastEnd, *tipOnDesignScreen, 0.5f) << "the tip from the pulled end";
+      EXPECT_GT(tipPastEnd, 0) << "the tip within the list";
+      EXPECT_LT(tipPastEnd, pastEnd) << "the tip by the pulled end, before the spinner";
       if (shots)
         driver->Shot(Format("{0}/news-{1}-{2}x{3}.png", shots, pastTop ? "past-top" : "past-end", width, height));
       view->OnDragEnd();
