@@ -45,7 +45,6 @@ Ref<CardInfo> CardOfReply(const Value& map) {
 Routine AskForFriendGiftsSoon(Handle<ArenaResult> screen) {
   co_await Seconds(1.8f);
   if (screen && !screen->sceneClosed) co_await screen->ShowFriendGiftPopup();
-  if (screen) screen->friendGiftAsked = true;  // asked, or nothing could be: the way on need not wait
 }
 
 }  // namespace
@@ -117,10 +116,6 @@ Routine ArenaResult::OnBattleEndComplete(Dict reply) {
   const auto rewards = New<RewardData>();
   rewards->Apply(reply, user);
   const bool won = reply.GetOr("Win").IsBool() && reply["Win"].To<bool>();
-  const bool changedHeroes = reply.GetOr("UpdatedCards").IsList() && !reply["UpdatedCards"].AsList().Empty();
-  if (rewardPanel && rewards->extraRewards.Empty() && rewards->droppedRewards.Empty() && !changedHeroes) {
-    rewardPanel->SetActive(false);  // a run that brought nothing: no empty panel under its name
-  }
   co_await Seconds(1);
   victory->SetActive(won);
   defeat->SetActive(!won);
@@ -152,10 +147,7 @@ Routine ArenaResult::OnBattleEndComplete(Dict reply) {
       if (self) self->SendFriendGift();
     };
     StartRoutine(AskForFriendGiftsSoon(self));
-    // The way on waits for the first question: shown earlier, the question would spring up under the finger on its
-    // way to the map and take the tap.
     co_await Seconds(0.5f);
-    while (!friendGiftAsked && !friendGiftAnswered && !sceneClosed) co_await NextFrame();
   }
   btnGoMenu->SetActive(true);
   SendToFather(EPopupMsg::FFMode, {false});
@@ -230,20 +222,16 @@ Routine ArenaResult::ShowCardChange(List<Value> oldCards, List<Value> newCards) 
   }
 }
 
-// The three questions ask again after a no; once the player has said yes, the gift is on its way and asking again
-// would offer what has been sent.
+// The three questions, each whatever the last was answered; a second gift of the day is the server's to refuse.
 Routine ArenaResult::ShowFriendGiftPopup() {
   const Handle<ArenaResult> self = this;
-  for (int i = 1; i <= 3 && !friendGiftAnswered; ++i) {
+  for (int i = 1; i <= 3; ++i) {
     const Callback yes = [self] {
-      if (!self) return;
-      self->friendGiftAnswered = true;
-      if (self->friendGiftYesAct) self->friendGiftYesAct();
+      if (self && self->friendGiftYesAct) self->friendGiftYesAct();
     };
     co_await ClientUtil::LoadSceneAndWait<YesNoPopupBox>(
         "YesNoPopupBox",
-        [self, i, yes](Handle<YesNoPopupBox> box) {
-          if (self) self->friendGiftAsked = true;
+        [i, yes](Handle<YesNoPopupBox> box) {
           box->Apply(ClientUtil::GetLocalStr(Format("FRIEND_GIFT_POPUP_TITLE_{0}", i)), yes, {});
         },
         this);

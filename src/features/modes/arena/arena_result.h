@@ -26,7 +26,6 @@ class ArenaResult : public FastForwardScreen {
   Handle<Node> clearInfo;
   Handle<Node> newRecordEff;
   Handle<Node> btnGoMenu;
-  Handle<Node> rewardPanel;  // [optional] the rewards' panel, hidden for a run that brought nothing
   Handle<LayoutContainer> rewardTableGrid;
   Handle<RewardBar> arenaRewardInfo;
   Handle<RewardBar> arenaDroppedRewardInfo;
@@ -38,8 +37,6 @@ class ArenaResult : public FastForwardScreen {
   Callback friendGiftYesAct;
   std::string friendGiftFunc;
   int friendGiftChapter = -1;
-  bool friendGiftAnswered = false;  // a yes was given: the questions stop
-  bool friendGiftAsked = false;     // the first question is up
   int clearedStage = 0;
   bool OnGetCardPopup = false;  // a hero won is being shown over the result
   Ref<GameMaster> master;

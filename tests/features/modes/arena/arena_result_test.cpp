@@ -50,7 +50,7 @@ TEST_F(ArenaResultScreen, TheRunsQuestItemsAreCountedAndThePlayerRefreshedAtTheE
   const Handle<ArenaResult> screen = Present(R"({"Win": false, "Rewards": [], "DroppedRewards": []})",
                                              {quest("RandomCard", 4), quest("RandomCard", 4), quest("Gold", 9)});
   engine->StepFor(8);
-  EXPECT_FALSE(screen->rewardPanel->IsActive()) << "a run that brought nothing shows no empty panel of rewards";
+  EXPECT_TRUE(screen->rewardTableGrid->GetNode()->IsActiveInScene()) << "the rewards' panel of a run without any";
   Shot("arena-result-nothing");
   EXPECT_EQ(Heard("AddQuestCount"), (List<std::string>{"AddQuestCount ArenaResult TakeQuestItem RandomCard4 2",
                                                        "AddQuestCount ArenaResult TakeQuestItem Gold 9"}));
@@ -80,7 +80,6 @@ TEST_F(ArenaResultScreen, ScrollsOfAGradeAreDealtAsOneRowAfterTheOthers) {
     }
   }
   EXPECT_EQ(values, (List<std::string>{"30", "3"}));
-  EXPECT_TRUE(screen->rewardPanel->IsActive());
 }
 
 // A legend ticket won is shown at the end, once a hero won meanwhile has been looked at.
@@ -164,22 +163,19 @@ TEST_F(ArenaResultScreen, TheRunIsNamedAsItsBattleNamedIt) {
   }
 }
 
-// A reply that offers friend gifts asks up to three times, each question once the last is answered, after the way on.
-// A yes asks the server for the gift of the reply's chapter, shows what came of it, and ends the questions.
-TEST_F(ArenaResultScreen, FriendGiftsAreAskedForUntilAYesWhichTheServerAnswers) {
+// A reply that offers friend gifts asks three times, each question once the last is answered, a yes among them. A yes
+// asks the server for the gift of the reply's chapter and shows what came of it.
+TEST_F(ArenaResultScreen, FriendGiftsAreAskedThreeTimesAndAYesIsAnsweredByTheServer) {
   Connect();
   const Handle<ArenaResult> screen =
       Present(R"({"Win": true, "Rewards": [], "FriendGiftFunc": "SendFriendGift", "ChapterID": 12})");
   engine->StepFor(6);
   ASSERT_TRUE(screen->btnGoMenu->IsActive());
-  for (int i = 1; i <= 2; ++i) {
+  for (int i = 1; i <= 3; ++i) {
+    driver->WaitUntil([&] { return bool(Top<YesNoPopupBox>()); }, Format("question {0}", i));
     const Handle<YesNoPopupBox> box = Top<YesNoPopupBox>();
-    ASSERT_TRUE(box) << "question " << i;
     EXPECT_EQ(box->desc->GetText(), ClientUtil::GetLocalStr(Format("FRIEND_GIFT_POPUP_TITLE_{0}", i)));
-    if (i == 2)
-      box->OnYesClicked();
-    else
-      box->OnNoClicked();
+    i == 2 ? box->OnYesClicked() : box->OnNoClicked();
     Settle();
   }
   // This player's server made no offer: its refusal is what the player reads.
@@ -188,20 +184,21 @@ TEST_F(ArenaResultScreen, FriendGiftsAreAskedForUntilAYesWhichTheServerAnswers) 
   Top<OkPopupBox>()->Close();
   Settle();
   engine->StepFor(3);
-  EXPECT_FALSE(Top<YesNoPopupBox>()) << "no question after the yes";
+  EXPECT_FALSE(Top<YesNoPopupBox>()) << "no fourth question";
+  EXPECT_FALSE(Top<OkPopupBox>()) << "one answer";
 }
 
-// The question never springs up under a finger on its way to the map: the way on shows with the first question up,
-// and once the questions are answered one tap on the map leaves.
-TEST_F(ArenaResultScreen, TheWayOnComesWithTheGiftQuestionAndLeavesAtTheFirstTap) {
+// The way on comes half a second after the end of the presentation, without waiting for the questions that follow,
+// and once they are answered one tap on the map leaves.
+TEST_F(ArenaResultScreen, TheWayOnComesBeforeTheGiftQuestionAndLeavesAtTheFirstTap) {
   const Handle<ArenaResult> screen =
       Present(R"({"Win": true, "Rewards": [], "FriendGiftFunc": "SendFriendGift", "ChapterID": 12})");
   for (float waited = 0; !screen->btnGoMenu->IsActive() && waited < 10; waited += 0.05f) engine->StepFor(0.05f);
   ASSERT_TRUE(screen->btnGoMenu->IsActive());
-  EXPECT_TRUE(Top<YesNoPopupBox>()) << "the map was offered before the question that would cover it";
-  Shot("arena-result-gift-question");
+  EXPECT_FALSE(Top<YesNoPopupBox>()) << "the question comes 1.8 s after the presentation, the way on after 0.5 s";
   for (int i = 1; i <= 3; ++i) {
     driver->WaitUntil([&] { return bool(Top<YesNoPopupBox>()); }, Format("question {0}", i));
+    if (i == 1) Shot("arena-result-gift-question");
     Top<YesNoPopupBox>()->OnNoClicked();
     Settle();
   }
