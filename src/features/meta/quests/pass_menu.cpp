@@ -312,10 +312,6 @@ void PassMenu::UpdateRaidPass() {
     boss->Init(pass->BossID[index]);
     if (index < pass->PassMenuBossPosX.Count()) boss->GetNode()->SetLocalX(pass->PassMenuBossPosX[index]);
   }
-  if (pass && raidPassTimer) {
-    raidPassTimer->SetText(
-        ClientUtil::GetRemainTimeStr(pass->EndDate.ToServerTime() - Util::GetServerTime(), false, true));
-  }
 }
 
 int PassMenu::GrowthPassRewards() const {
