@@ -20,9 +20,10 @@ namespace {
 // A battle room whose state the test writes, with the player in it.
 class FieldRoom : public Room {
  public:
-  explicit FieldRoom(const std::string& player) {
+  explicit FieldRoom(const std::string& player, const std::string& winner = "") {
     const auto battle = New<GuildBattleState>();
     battle->guildId = "ours";
+    battle->WinnerGuild = winner;
     const DateTime now = DateTime::UtcNow();
     battle->StartDate = GuildBattleRules::DateText(now.AddMinutes(-10));
     battle->EndDate = GuildBattleRules::DateText(now.AddMinutes(50));
@@ -95,6 +96,23 @@ TEST_F(GuildBattleRoomUpdates, ALaterStateRefreshesTheScoresAlone) {
   post(9, "ours");
   EXPECT_FALSE(screen->resultRoot->IsActive()) << "the result waits for the room's end";
   EXPECT_TRUE(screen->GetRoom()->IsConnected());
+}
+
+// The room tells of the end once: a join that finds the battle decided shows the result from its first state.
+TEST_F(GuildBattleRoomUpdates, AJoinThatFindsTheBattleDecidedShowsTheResult) {
+  Connect();
+  const std::string player = user->objectId;
+  rooms.Define("Field", [player] { return std::make_unique<FieldRoom>(player, "ours"); }, false);
+  const std::string roomId = rooms.Create("Field", {});
+  const Handle<GuildBattle> screen = Open<GuildBattle>("GuildBattle");
+  ASSERT_TRUE(screen);
+  screen->Init(user, New<GuildInfo>(),
+               {ClientUtil::GetEndPoint(rooms.Address(), "ws"), roomId, tickets.Issue(player), false});
+  WaitFor([&] { return !screen || (screen->GetRoom() && screen->TileViews().Count() == 3); });
+  ASSERT_TRUE(screen) << Text::Join(hub->toasts, " / ");
+  Settle();
+  EXPECT_TRUE(screen->resultRoot->IsActive());
+  EXPECT_FALSE(screen->pingUIRoot->IsActive());
 }
 
 }  // namespace
