@@ -80,8 +80,6 @@ void SocialMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<
   const bool hidesMenu = name == "Battle2" || name == "ShopMenu";
   switch (msg) {
     case UserInfoUpdated: {
-      // The counter follows too: a friend taken on in the mail would otherwise leave it a friend short.
-      UpdateFriendCount();
       if (const Handle<FriendMenu> friends = GetPage<FriendMenu>()) {
         friends->Apply(user);
         friends->myInfo->Apply(user);
@@ -90,7 +88,6 @@ void SocialMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<
     }
     case UserMailFetched:
       if (const auto mailBox = GetPage<MailBoxMenu>()) mailBox->UpdateMailList();
-      UpdateMailNoti();
       break;
     case Opened:
       if (name == "SearchMenu") tabBtnsParent->SetActive(false);
@@ -109,6 +106,8 @@ void SocialMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<
     case EPopupMsg::UpdateMailNoti: UpdateMailNoti(); break;
     case NewFriendAdded:
     case FriendDeleted:
+      // The counter follows a friend taken on from the mail or let go from the list: else it reads one off until the
+      // menu is opened again.
       UpdateFriendCount();
       if (const auto news = GetPage<NewsFeedMenu>(); news && !param.Empty()) {
         const Ref<UserBase> player = param[0].As<Ref<UserBase>>();

@@ -95,3 +95,22 @@ TEST_F(SocialMenuTest, TheFriendCountStandsOnTheFriendsTab) {
   engine->StepFrames(3);
   Shot("social-tabs-friend-count");
 }
+
+// A friend taken on from the mail page while the menu is open counts at once, not only when the menu is opened again.
+TEST_F(SocialMenuTest, AFriendTakenOnFromTheMailCountsWhileTheMenuIsOpen) {
+  const auto menu = Open<SocialMenu>("SocialMenu", [&](Handle<SocialMenu> social) { social->Init(user, 2, hub); });
+  ASSERT_TRUE(menu);
+  const int before = user->FriendInfos.Count();
+  ASSERT_EQ(menu->friendCnt->GetText(), Format("{0}/{1}", before, user->GetMaxFriendCount()));
+  const Handle<MailBoxMenu> mail = menu->GetPage<MailBoxMenu>();
+  ASSERT_TRUE(mail);
+  offline->calls.Clear();
+  mail->OnAcpt("request", menu->tabBtns[0]);
+  ASSERT_FALSE(offline->calls.Empty());
+  ASSERT_EQ(offline->calls.Last().function, "AcceptFriend");
+  offline->calls.Last().finish({.reply = {{"ErrNo", "0"}, {"objectId", "ally"}, {"Nickname", "Ally#7"}}});
+  Settle();
+  ASSERT_EQ(user->FriendInfos.Count(), before + 1);
+  EXPECT_EQ(menu->friendCnt->GetText(), Format("{0}/{1}", before + 1, user->GetMaxFriendCount()));
+  Shot("social-friend-taken-on");
+}
