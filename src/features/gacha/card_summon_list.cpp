@@ -127,11 +127,6 @@ Routine CardGachaGetListView::ShowTime() {
                     legendAvoidOverlap, legendAvoidOverlapFull, avoidOverlapTooltip, gachaAgainBtn},
                    *user, *msi);
   }
-  // Nothing has moved the close button before: it stands where the scene has it, beside the again button.
-  const Handle<Node> buttons = closeGroup->Find("closeButtons");
-  if (const Handle<Node> close = buttons ? buttons->Find("close") : nullptr) {
-    PlaceCloseButton(buttons, close->LocalPosition().x);
-  }
   SendToFather(EPopupMsg::ShowLeftSideButton, {true});
   SendToFather(EPopupMsg::NewUserInfoReceived);
 }

@@ -465,6 +465,14 @@ TEST_F(SummonReveal, AHundredHeroesAreListedOneRowForEachHero) {
   ASSERT_GE(told, 0);
   ASSERT_EQ(hub->heardParams[told].Count(), 1);
   EXPECT_EQ(hub->heardParams[told][0].As<List<Ref<CardInfo>>>().Count(), 4);
+  // The list, ended, closes by its close group or the back key: a tap on the dimmer beside it closes nothing.
+  const Vec2 beside{8, Screen::Size().y * 0.5f};
+  ASSERT_EQ(frontEnd->HitTest(beside), view->blockerWidget->GetNode());
+  frontEnd->InjectPointer(beside, true);
+  engine->Step();
+  frontEnd->InjectPointer(beside, false);
+  Settle();
+  EXPECT_FALSE(view->sceneClosed) << "the dimmer is no close";
 }
 
 // A hundred heroes' list ends as a reveal does: the offer to draw again (its price, or the summon text for a draw
