@@ -272,7 +272,7 @@ void TrialTowerRankMenu::ShowProfile(const Handle<UIListItemTrialTowerRanker>& r
     if (!self || self->sceneClosed) return;
     if (!result.Succeeded()) {
       self->onLoadProfilePop = false;
-      return self->Toast(RefusalText(result));
+      return self->Toast(result.ErrNo());  // the message itself, not looked up
     }
     const Ref<UserBase> shown = FriendManager::ReadPlayer(result.reply.GetOr("UserInfo"));
     self->OpenProfile(shown, nullptr);

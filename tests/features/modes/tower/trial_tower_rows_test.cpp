@@ -4,6 +4,7 @@
 #include "data/master/master_table.h"
 #include "data/master/master_trial_tower.h"
 #include "data/master/rank_reward_data.h"
+#include "data/player/player_fixture.h"
 #include "data/player/rank_records.h"
 #include "features/guild/guild_mark_viewer.h"
 #include "features/modes/tower/trial_tower_menu.h"
@@ -130,6 +131,36 @@ TEST_F(TrialTowerRows, TheOwnRowStandsOverItsPlaceOrWaitsAtTheBottomOfTheView) {
   EXPECT_GT(pinned, below->GetNode()->WorldPosition().y + 1) << "it waits inside the view";
   EXPECT_LT(pinned, rowOf(later, "other3")->GetNode()->WorldPosition().y) << "below the rows in sight";
   Shot("tower-board-own-below");
+}
+
+// A profile the server will not give toasts its message as it comes, not looked up, and the next tap asks again.
+TEST_F(TrialTowerRows, ARefusedProfileToastsTheMessageItselfAndTheNextTapAsksAgain) {
+  const ScopeExit forget([] { TrialTowerRanks::TrialTowerTopInfos->Clear(); });
+  const auto other = New<TrialTowerRankRecord>();
+  other->OwnerID = "other";
+  other->Nickname = "other#0001";
+  other->Season = TrialTowerRanks::ShownSeason()->ID;
+  other->HighestScore = 900;
+  TrialTowerRanks::TrialTowerTopInfos->Add(other);
+  const auto board = Open<TrialTowerRankMenu>("TrialTowerRankMenu", [&](auto shown) { shown->Init(user); });
+  Settle();
+  const auto row = board->rankList->GetAllItems<UIListItemTrialTowerRanker>().Find(
+      [](const auto& each) { return each->data->OwnerID == "other"; });
+  ASSERT_TRUE(row);
+  const auto asked = [&] {
+    return offline->calls.Count([](const auto& call) { return call.function == "GetUserProfileInfo"; });
+  };
+  board->ShowProfile(row);
+  ASSERT_EQ(asked(), 1);
+  const int index = offline->calls.FindIndex([](const auto& call) { return call.function == "GetUserProfileInfo"; });
+  const TestPlayerHost::Call call = offline->calls[index];
+  offline->calls.RemoveAt(index);
+  call.finish({.failed = true, .error = "USER_NOT_FOUND"});
+  Settle();
+  ASSERT_FALSE(hub->toasts.Empty());
+  EXPECT_EQ(hub->toasts.Last(), "USER_NOT_FOUND");
+  board->ShowProfile(row);
+  EXPECT_EQ(asked(), 1) << "asked again";
 }
 
 }  // namespace
