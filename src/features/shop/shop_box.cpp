@@ -104,12 +104,15 @@ void UIListItem_ShopBox::UpdatePrice() {
   const MasterIAP_Package& package = *data;
   price->SetActive(true);
   if (currencyPrice) currencyPrice->SetActive(false);
+  // The currency's picture stands only beside a currency price: left empty beside the store's price or "Free", it
+  // would push the text off the button's middle.
   if (currencyIcon) currencyIcon->SetActive(package.MarketItemID.empty() && CurrencyOf(package) != "Free");
   if (package.MarketItemID.empty()) {
     if (CurrencyOf(package) == "Free") return price->SetText(ClientUtil::GetLocalStr("LABEL_ITEM_PRICE_FREE"));
-    if (!currencyPrice) return price->SetText(Format("{0}", PriceOf(package)));
-    currencyPrice->SetActive(true);
-    currencyPrice->SetText(Format("{0}", PriceOf(package)));
+    if (currencyPrice) {
+      currencyPrice->SetActive(true);
+      currencyPrice->SetText(Format("{0}", PriceOf(package)));
+    }
     price->SetActive(false);
     if (currencyIcon) currencyIcon->SetSprite(CurrencyOf(package));
     return;
