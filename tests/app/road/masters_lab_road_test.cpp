@@ -12,6 +12,7 @@
 #include "features/modes/lab/masters_lab_menu.h"
 #include "features/modes/lab/masters_lab_result.h"
 #include "platform/scene/scene.h"
+#include "platform/scene/seen_places.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
 #include "platform/widgets/scroll_view.h"
@@ -72,6 +73,13 @@ TEST_F(MastersLabRoad, ALevelIsWonWithAnArtifactTheRemodellingCutShortAndTheNext
   ExpectTheOffersOnTheBoard("as the board turns");
   driver->Wait(0.5f);
   ExpectTheOffersOnTheBoard("once the board stands");
+  {
+    // The panel's bag, which the held artifacts fly out of, stands on the battle's artifact bag and not on the hand.
+    const Handle<ArtifactInfoPanel> panel = Scenes::Find<ArtifactInfoPanel>();
+    const Rect bag = SeenPlace(game->GetFrontEnd(), panel->buttonRoot);
+    ASSERT_FALSE(bag.IsEmpty());
+    EXPECT_TRUE(bag.Contains(SeenPlace(game->GetFrontEnd(), Scenes::Find<GameView>()->artifactBagBtn).Center()));
+  }
   Shot("lab-artifacts");
   EXPECT_LT(Player()->CurStamina(), stamina) << "the start is paid";
   // The next offer stands clear of the panel's line of the artifacts already held.
