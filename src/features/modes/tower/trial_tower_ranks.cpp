@@ -62,8 +62,6 @@ void UIListItemTrialTowerRanker::Apply(const Ref<TrialTowerRankRecord>& record) 
   if (const Ref<MasterTrialTowerDebuff> grade = record->Season >= 0 ? record->GetTargetDebuff() : nullptr) {
     debuffLevelIcon->SetSprite(grade->GradeIcon);
     debuffGrade->SetText(Format("Lv.{0}", grade->Grade));
-  } else {
-    debuffGrade->SetText(Format("Lv.{0}", record->DebuffLevel));
   }
   score->SetText(ToText(record->HighestScore));
   rank->Apply(record->Rank == kUnranked ? 0 : record->Rank);
