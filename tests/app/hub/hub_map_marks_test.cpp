@@ -135,7 +135,7 @@ TEST_F(HubTest, NoMarkOrPictureOfAMapTokenLiesOnAnotherTokensWords) {
         if (mark && seen.node == mark && IsTokenMark(*mark)) ++lit;
         if (!mark && seen.node->Get<Label>() && !Text::Trim(seen.text).empty()) add(words, seen.text);
       }
-      // The monster lairs' boss and the invader stand on the map as figures.
+      // The invader stands on the map as a figure.
       int figures = 0;
       for (const Handle<SpriteAnimation>& figure : Scenes::FindAll<SpriteAnimation>()) {
         const Handle<GameContentToken> token = figure->GetNode()->GetInParents<GameContentToken>();
@@ -147,7 +147,7 @@ TEST_F(HubTest, NoMarkOrPictureOfAMapTokenLiesOnAnotherTokensWords) {
         ++figures;
       }
       ASSERT_GE(lit, 5) << size;
-      ASSERT_GE(figures, 2) << size;
+      ASSERT_GE(figures, 1) << size;
       // A quest giver's disc reads as its own token's: beside its picture (within ten units), never on its name nor
       // on another's picture.
       int discs = 0;
