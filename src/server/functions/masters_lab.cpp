@@ -3,6 +3,7 @@
 #include "battle/model/battle_model.h"
 #include "battle/model/battle_seed.h"
 #include "battle/model/card_info.h"
+#include "battle/rules/artifacts/artifact.h"
 #include "core/record_copy.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_masters_lab.h"
@@ -78,8 +79,12 @@ CLOUD_FUNCTION(InitMastersLabCooltime) {
 // to the deck's cards, the level's clear rewards and, the first time, its first-clear rewards.
 CLOUD_FUNCTION(MastersLabEnd) {
   const FinishedBattle battle = FinishBattle(call, kMode, MakeLabEngine);
-  if (!battle.won) return;
   const Ref<UserInfo> user = call.user();
+  // The artifacts taken in the battle, won or lost, are found for good: the lab's list shows them from then on.
+  if (battle.end && battle.end->User) {
+    for (const auto& artifact : battle.end->User->Artifacts) AddToBitSet(user->ArtifactHistory, artifact->MasterID);
+  }
+  if (!battle.won) return;
   const Ref<MasterMastersLab> level = MasterTable::Instance().MasterMastersLab[battle.started.ModID()];
   List<int>& records = user->ModClearRecord->MastersLab;
   const bool first = records.GetOr(level->ID, -1) != 1;

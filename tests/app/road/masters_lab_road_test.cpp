@@ -2,6 +2,7 @@
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_snapshot.h"
 #include "battle/model/battle_user.h"
+#include "battle/rules/artifacts/artifact.h"
 #include "battle/view/results/reward_list.h"
 #include "battle/view/scene/game_view.h"
 #include "battle/view/widgets/artifact_panel.h"
@@ -96,6 +97,9 @@ TEST_F(MastersLabRoad, ALevelIsWonWithAnArtifactTheRemodellingCutShortAndTheNext
   EXPECT_FALSE(Battle()->master->User()->Artifacts.Empty()) << "the artifacts taken on the way";
   driver->WaitUntil([] { return bool(Scenes::Find<MastersLabResult>()); }, "the result");
   ReadOn([&] { return driver->IsVisible("btnNext"); });
+  // What was taken on the way is found for good: the lab's artifact list shows it from now on.
+  for (const auto& artifact : Battle()->master->User()->Artifacts)
+    EXPECT_TRUE(Player()->GetArtifactHistory().Contains(artifact->MasterID)) << artifact->MasterID;
   Shot("lab-result");
   {
     const Handle<MastersLabResult> result = Scenes::Find<MastersLabResult>();
