@@ -361,8 +361,18 @@ void NewcomerHour::ReadsTheResult(const std::string& mode, bool pictured) {
   if (driver->IsVisible("YesNoPopupBox/yes")) {
     Tap("YesNoPopupBox/yes");
     driver->WaitUntil([&] { return !driver->IsVisible("YesNoPopupBox/yes"); }, "the gift sent");
-    driver->Wait(1);
-    if (driver->IsVisible("OkPopupBox/ok")) Tap("OkPopupBox/ok");
+    // A result may ask again whatever the first answer was: the gift has gone, so the later questions are declined,
+    // and the word of the gift sent, which a later question can stand over, is read once they are answered.
+    for (int round = 0; round < 8; ++round) {
+      driver->Wait(1);
+      if (driver->IsVisible("YesNoPopupBox/no")) {
+        Tap("YesNoPopupBox/no");
+      } else if (driver->IsVisible("OkPopupBox/ok")) {
+        Tap("OkPopupBox/ok");
+      } else {
+        break;
+      }
+    }
     ReadOn([&] { return ResultShows(); });
   }
   if (pictured) Shot(mode + "-result");
