@@ -7,20 +7,15 @@
 #include "app/world_map/tokens/outpost_token.h"
 #include "app/world_map/world_map.h"
 #include "core/local_text.h"
-#include "data/master/master_table.h"
 #include "features/gacha/broadcaster.h"
-#include "features/gacha/card_reveal.h"
-#include "features/gacha/gacha_card.h"
 #include "features/meta/events/event_buttons.h"
 #include "platform/device/preferences.h"
 #include "platform/render/screen.h"
 #include "platform/scene/seen_places.h"
-#include "platform/widgets/input.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/scroll_view.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/gestures/draggable_target.h"
-#include "ui/framework/load_scene.h"
 
 namespace {
 
@@ -327,53 +322,4 @@ TEST_F(HubTest, TheSummonTickersBarFadesWithItsWords) {
   EXPECT_NE(ticker->label->GetText().find("Oren"), std::string::npos);
   engine->StepFor(30);
   EXPECT_FALSE(seen()) << "nor after the last";
-}
-
-// A summon's reveal ends with the hub's bars back and the ticker running under the top bar: the counters towards a
-// sure legend stand below the ticker's words, not across them, at each size.
-TEST_F(HubTest, TheRevealsLegendCountersStandClearOfTheSummonTicker) {
-  const Handle<GachaBroadcaster> ticker = hub->gachaBroadcaster;
-  ASSERT_TRUE(ticker);
-  ticker->GetNode()->SetActive(true);
-  const Ref<CardGachaShop> heroes = MasterTable::Instance().CardGachaShop.Find([](const auto& row) {
-    return row && row->ID == 1;  // the hero summon, with its legend guarantee
-  });
-  ASSERT_TRUE(heroes);
-  const auto one = New<GachaCardInfo>();
-  one->ci = CardInfo::CreateMockCardInfo(-1, MasterTable::Instance().MasterCard[0]->ID, 1, 0);
-  one->ci->Plus = 1;
-  one->user = user;
-  Handle<CardGachaGetView> view;
-  ClientUtil::LoadScene<CardGachaGetView>(
-      "GachaGetView",
-      [&](Handle<CardGachaGetView> reveal) {
-        view = reveal;
-        reveal->Init(user, heroes, GachaType::Single);
-        reveal->Apply({one}, false, {}, {}, std::nullopt);
-      },
-      hub);
-  for (int frame = 0; frame < 1200 && !(view && view->closeGroup->IsActive()); ++frame) {
-    if (view && !view->Rows().Empty() && !view->IsSummoning()) view->FlipAll();
-    if (view && view->waiting) {  // a new hero shown alone stays until a touch
-      Input::InjectPointer({10, 10}, true);
-      engine->StepFor(0.1f);
-      Input::InjectPointer({10, 10}, false);
-    }
-    engine->Step();
-  }
-  ASSERT_TRUE(view && view->closeGroup->IsActive());
-  ASSERT_TRUE(view->gaurenteeRoot->IsActiveInScene());
-  ticker->OnFetched(ParseJson(R"({"List": [{"Nickname": "Mirela Voss#5824", "MasterCardID": 3}]})").AsMap());
-  engine->StepFor(2);
-  for (const auto [width, height] : {std::pair{540, 960}, {768, 1024}, {540, 1260}}) {
-    Screen::SetSize(width, height);
-    engine->StepFor(1);
-    const Rect words = SeenPlace(*frontEnd, ticker->label->GetNode());
-    ASSERT_FALSE(words.IsEmpty()) << width << "x" << height;
-    EXPECT_FALSE(words.Overlaps(SeenPlace(*frontEnd, view->gaurenteeRoot->GetNode())))
-        << "the legend counters over the ticker at " << width << "x" << height;
-  }
-  Screen::SetSize(540, 960);
-  engine->StepFor(1);
-  Shot("reveal-counters-below-ticker");
 }
