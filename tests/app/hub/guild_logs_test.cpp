@@ -83,7 +83,9 @@ TEST_F(GuildLogsTest, EachLineChangesTheMembersAndTellsTheFollowerWhatChanged) {
   EXPECT_EQ(guild.GetGuildUser(user->objectId)->Role, "Master");
   EXPECT_EQ(guild.GetGuildUser("wren")->Role, "") << "the log's word for an ordinary member";
   hub->OnGuildLog(Line("LearnGuildSkill", {{"UserId", "wren"}}, {{"Guild", Dict{{"Money", 40}, {"AttackBuff", 2}}}}));
-  hub->OnGuildLog(Line("SetGuildNotice", {{"UserId", "wren"}}, {{"Guild", Dict{{"Notice", "Dusk"}}}}));
+  // Levels alone, with no field named for a buff, are guild info only.
+  hub->OnGuildLog(Line("SetGuildNotice", {{"UserId", "wren"}},
+                       {{"Guild", Dict{{"Notice", "Dusk"}, {"SkillLevels", Value(List<int>{1, 2})}}}}));
   EXPECT_EQ(guild.Money, 40);
   EXPECT_EQ(guild.Notice, "Dusk");
   EXPECT_EQ(heard, (List<std::string>{"members", "members", "chat JoinGuild", "chat ChangeGuildMaster", "guild",

@@ -48,10 +48,10 @@ Ref<GuildUser> NamedMember(const std::string& membership, const std::string& pla
   return member;
 }
 
-// The guild's skill levels travel as "SkillLevels", the bonuses they feed as fields named for a buff.
+// The guild's skill panels follow a change only of a field named for a buff.
 bool TouchesSkills(const Dict& changed) {
   for (const auto& [key, value] : changed) {
-    if (key.find("Buff") != std::string::npos || key == "SkillLevels") return true;
+    if (key.find("Buff") != std::string::npos) return true;
   }
   return false;
 }
