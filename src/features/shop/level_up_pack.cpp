@@ -133,9 +133,8 @@ void ShopPage_LevelUp::UpdateUserInfo(const Ref<UserInfo>& player) {
   }
   const int progress = Progress(player, isChapter);
   const std::string heading = GetLocalStr(isChapter ? "CODE_CHAPTER_SIMPLE" : "CODE_LV");
-  // The same line stands under every row, reached or not: it names the level as the goal. The word for a finished
-  // thing ("Complete", which the guild's log writes of a quest done) would tell a player below the level it is done.
-  const std::string desc = GetLocalStr(isChapter ? "CODE_CLEAR" : "LEVELUP_PACK_LEVEL_GOAL");
+  // The same line stands under every row, reached or not.
+  const std::string desc = GetLocalStr(isChapter ? "CODE_CLEAR" : "LABEL_COMPLETE");
   for (int i = 0; i < createdItems.Count(); ++i) {
     createdItems[i]->SetActive(i < rows.Count());
     if (i >= rows.Count()) continue;

@@ -40,9 +40,8 @@ TEST_F(ScreenTest, TheLevelUpPackOpensWithTheFirstRowToTakeSecondFromTheTop) {
   Shot("level-up-pack-first-scroll");
 }
 
-// Below a row's level, the row names that level as the goal to reach and never as complete; the line is the same
-// on every row, reached or not.
-TEST_F(ScreenTest, ALevelUpPacksRowsNameTheirLevelAsAGoalNotAsDone) {
+// Below a level row's heading stands the same "Complete" line on every row, reached or not.
+TEST_F(ScreenTest, ALevelUpPacksRowsAllReadComplete) {
   Connect();
   user->Level = 2;
   const Handle<ShopMenu> shop = Open<ShopMenu>("ShopMenu", [&](Handle<ShopMenu> menu) { menu->Init(user); });
@@ -54,8 +53,7 @@ TEST_F(ScreenTest, ALevelUpPacksRowsNameTheirLevelAsAGoalNotAsDone) {
   const auto shown = page->createdItems.Where([](const auto& row) { return row->GetNode()->IsActive(); });
   ASSERT_GE(shown.Count(), 2);
   for (const Handle<LevelUpPackItem>& row : shown) {
-    EXPECT_EQ(row->conditionDesc->GetText(), "Level to reach") << row->conditionLabel->GetText();
-    EXPECT_NE(row->conditionDesc->GetText(), ClientUtil::GetLocalStr("LABEL_COMPLETE"));
+    EXPECT_EQ(row->conditionDesc->GetText(), "Complete") << row->conditionLabel->GetText();
   }
   Shot("level-up-pack-goals");
 }

@@ -71,10 +71,6 @@ void UIListItemArenaGrade::SlideTo(Vec3 place) {
   tweenPosition->PlayForward();
 }
 
-void UIListItemArenaGrade::Choose() {
-  if (const Handle<EnterArenaPopup> popup = listener.As<EnterArenaPopup>()) popup->SetCenter(this);
-}
-
 // ---- The entry ----
 
 int EnterArenaPopup::GetTodayEnterCount(const UserInfo& user) {

@@ -29,7 +29,6 @@ class UIListItemArenaGrade : public UIListItem<Ref<MasterArenaGrade>> {
   void ShowLock(bool locked);
   void Move(bool left);
   void ResetPosition();
-  void Choose();  // its button
 
  protected:
   void OnCreate() override;

@@ -106,8 +106,10 @@ TEST_F(EnterArenaTest, TheGradeInTheMiddleIsTheEntrysGrade) {
   EXPECT_EQ(middle(), 2);
   Shot("arena-entry-centred");
 
-  rows[0]->Choose();
-  engine->StepFor(1);
+  for (int step = 0; step < 2; ++step) {
+    entry->PrevGrade();
+    engine->StepFor(1);
+  }
   EXPECT_EQ(middle(), 0);
   EXPECT_EQ(entry->curGradeID, 0);
   EXPECT_EQ(entry->gradeDesc->GetText(), rows[0]->data->GetName());
