@@ -35,9 +35,13 @@ namespace {
 
 class Params {
  public:
-  explicit Params(const Dict& values) : values_(values) {}
-  bool Has(const char* key) const { return !values_.GetOr(key).IsNone(); }
+  Params(const Dict& values, bool given) : values_(values), given_(given) {}
+  bool Has(const char* key) const {
+    Given();
+    return !values_.GetOr(key).IsNone();
+  }
   const Value& Read(const char* key) const {
+    Given();
     const Value* found = values_.Find(key);
     if (!found || found->IsNone()) throw KeyError(Format("the record has no {0}", key));
     return *found;
@@ -59,7 +63,13 @@ class Params {
   }
 
  private:
+  // Any read of a record that came with no parameters fails, tested or not.
+  void Given() const {
+    if (!given_) throw KeyError("the record has no Param");
+  }
+
   const Dict& values_;
+  const bool given_;
 };
 
 template <class Row>
@@ -83,8 +93,8 @@ bool OneOf(const std::string& name, std::initializer_list<std::string_view> name
 // own; no kind belongs to two groups.
 class KindTextWriter {
  public:
-  KindTextWriter(const UserActionRecordViewElement& element, const Dict& values)
-      : p(values),
+  KindTextWriter(const UserActionRecordViewElement& element, const Dict& values, bool given)
+      : p(values, given),
         user(element.user),
         subName(element.subName),
         categoryName(element.categoryName),
@@ -376,10 +386,10 @@ bool KindTextWriter::Account(const std::string& f) const {
 
 }  // namespace
 
-// Sets what a record of that function concerned: an empty parameter dictionary fails every kind that reads one.
-bool UserActionRecordViewElement::ApplyKindTexts(const std::string& f, const Dict& values) {
+// Sets what a record of that function concerned.
+bool UserActionRecordViewElement::ApplyKindTexts(const std::string& f, const Dict& values, bool given) {
   if (OneOf(f, {"TrueClearStart", "TrueClearEnd"})) return false;
-  const KindTextWriter writer(*this, values);
+  const KindTextWriter writer(*this, values, given);
   for (const auto group :
        {&KindTextWriter::Cards, &KindTextWriter::Shops, &KindTextWriter::Purchases, &KindTextWriter::Battles,
         &KindTextWriter::Modes, &KindTextWriter::Guilds, &KindTextWriter::Account}) {

@@ -117,12 +117,14 @@ void UserActionRecordViewElement::Apply(const Dict& record, const Handle<UserAct
   mom = screen;
   simpleText->SetText("");
   const Value paramValue = record.GetOr("Param");
-  const Dict param = paramValue.IsMap() ? paramValue.AsMap() : Dict();
+  const bool paramGiven = paramValue.IsMap();
+  const Dict param = paramGiven ? paramValue.AsMap() : Dict();
   const Value created = record.GetOr("createdAt");
   if (created.IsText()) time->SetText(DateTime::ParseUtc(created.AsText()).ToLocalTime().ToString("MM/dd/yyyy HH:mm"));
   if (!record.Contains("Func") || !record.Contains("Param")) throw KeyError("the record has no function");
   std::string function = record["Func"].ToString();
   if (function == "BuyShopItemWithCurrency") {
+    if (!paramGiven) throw KeyError("the record has no Param");
     function = UserActionRecordViewer::ConvertBuyWithCurrencyFuncName(param.GetOr("ShopName").ToString());
   }
   categoryName->SetText(function.empty() ? "" : GetLocalStr(function));
@@ -134,7 +136,7 @@ void UserActionRecordViewElement::Apply(const Dict& record, const Handle<UserAct
     });
   }
   if (const Value cards = record.GetOr("AcquiredCardMIDs"); cards.IsList()) cardMasterIDs = cards.AsList();
-  if (!ApplyKindTexts(function, param)) return;
+  if (!ApplyKindTexts(function, param, paramGiven)) return;
   GetNode()->SetActive(true);
   const int count = cardMasterIDs.Count() + (rewards ? rewards->Count() : 0);
   if (count < 2) ShowInline();

@@ -30,8 +30,9 @@ class UserActionRecordViewElement : public Component {
   void OnShow();
   std::string DetailText() const;
 
-  // The kind's own texts, by the function's name; false when the row is not to be shown at all.
-  bool ApplyKindTexts(const std::string& function, const Dict& param);
+  // The kind's own texts, by the function's name; false when the row is not to be shown at all. A record that came
+  // with no parameters fails every kind that reads one.
+  bool ApplyKindTexts(const std::string& function, const Dict& param, bool paramGiven = true);
 
  private:
   void ShowInline();

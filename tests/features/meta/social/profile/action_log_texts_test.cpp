@@ -151,6 +151,31 @@ TEST_F(ActionLogTextsTest, ARecordLeftOutOrMisreadIsNotShown) {
   EXPECT_THROW(row->ApplyKindTexts("ClaimRaidLevelOpenReward", {}), KeyError);
   EXPECT_THROW(row->ApplyKindTexts("MadLabStart", {{"LabID", "two"}}), FormatError);
   EXPECT_THROW(row->ApplyKindTexts("InjectCard", {{"UserCardID", -12345}}), KeyError) << "a hero no longer owned";
+
+  // A record that came with no parameters: a kind that reads one, even only to test it, stays hidden; a kind that
+  // reads none is shown.
+  const struct {
+    const char* function;
+    bool shown;
+  } bare[] = {{"InjectCard", false},
+              {"MineStart", false},
+              {"BuyShopItemWithCurrency", false},
+              {"BuyFriendShopItem", true},
+              {"CreateArenaDeck", true}};
+  for (const auto& each : bare) {
+    SCOPED_TRACE(each.function);
+    const Handle<UserActionRecordViewElement> one = Show<UserActionRecordViewElement>(kFullRow);
+    ASSERT_TRUE(one);
+    one->user = user;
+    one->GetNode()->SetActive(false);
+    const Dict record{{"Func", each.function}, {"Param", Value()}};
+    if (each.shown) {
+      one->Apply(record, {});
+    } else {
+      EXPECT_THROW(one->Apply(record, {}), KeyError);
+    }
+    EXPECT_EQ(one->GetNode()->IsActive(), each.shown);
+  }
 }
 
 // The log's marker of nothing to list stands only when the answer made no row at all: records that are kept out of
