@@ -485,19 +485,9 @@ void CardGachaGetView::ShowSelectionGachaResult(const Ref<UserInfo>& player, Lis
 }
 
 // A selection's offer closes at the left of the selection's own two buttons, in their row at the foot of the screen.
-// Beside "Summon again" and "Keep these" its face says that the offer waits for the player's next visit.
 void CardGachaGetView::CloseBesideTheSelection() {
   closeButtons->anchors = Anchors::Parse("bottom 16");
   if (const Handle<Node> close = closeButtons->GetNode()->Find("close")) close->SetLocalX(kSelectionCloseX);
-  SetCloseFace("SELECTION_GACHA_LATER");
-}
-
-// Kept, the offer is the player's: the close only closes.
-void CardGachaGetView::ShowSelectionKept() { SetCloseFace("CODE_OK"); }
-
-void CardGachaGetView::SetCloseFace(const std::string& key) {
-  const Handle<Node> close = closeButtons->GetNode()->Find("close");
-  if (const Handle<Button> button = close ? close->Get<Button>() : nullptr) button->SetText(GetLocalStr(key));
 }
 
 void CardGachaGetView::DiscardAllCards() {

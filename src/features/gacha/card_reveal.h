@@ -94,7 +94,6 @@ class CardGachaGetView : public ScenePopupController {
   void Apply(List<Ref<GachaCardInfo>> drawn, bool bonus, List<Value> pieces, List<Value> extra,
              std::optional<List<Value>> eventPieces);
   void ShowSelectionGachaResult(const Ref<UserInfo>& player, List<Ref<GachaCardInfo>> offered);
-  void ShowSelectionKept();  // the offer kept: the close goes back to its plain face
   void DiscardAllCards();
   static void PlayAnimation(const Handle<MenuCardViewer>& viewer);
   bool IsSummoning() const { return isSummoning; }
@@ -131,7 +130,6 @@ class CardGachaGetView : public ScenePopupController {
   void TurnRow(const Handle<UIListItemGachaCard>& row);
   Handle<Node> LayoutFor(int count) const;
   void CloseBesideTheSelection();
-  void SetCloseFace(const std::string& key);
   bool IsSelection() const;
   void SetDimmer(float alpha);
 

@@ -243,7 +243,6 @@ void SelectionGachaMenu::Confirmed(const List<Value>& added) {
       rows[i]->cardViewer->PlayAnimation("win");
     }
     Tween::Scale(gachaGetView->rootPanel, 1, 0.25f);
-    gachaGetView->ShowSelectionKept();
   }
   GetNode()->SetActive(false);
   SendToFather(EPopupMsg::NewUserInfoReceived);

@@ -245,8 +245,8 @@ void GachaRoad::ExpectTheOfferInSight() {
           << seen[above].node->Path() << " over the hero-piece mark " << seen[i].text;
     }
   }
-  // Beside "Summon again" and "Keep these" the close says that the offer waits.
-  driver->Expect("closeButtons/close", ClientUtil::GetLocalStr("SELECTION_GACHA_LATER"));
+  // Beside "Summon again" and "Keep these" the close keeps its one face.
+  driver->Expect("closeButtons/close", ClientUtil::GetLocalStr("CODE_OK"));
   // The offer's close stands in one row with the selection's two buttons, at their left, clear of the back button.
   FrontEnd& frontEnd = game->GetFrontEnd();
   const Handle<Node> menu = Scenes::Find<SelectionGachaMenu>()->GetNode();
