@@ -8,8 +8,10 @@
 #include "features/guild/guild_screen_fixture.h"
 #include "features/meta/social/profile/user_profile_popup.h"
 #include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/boxes/popup_boxes.h"
+#include "ui/widgets/star_count_viewer.h"
 
 // The member list: who may be given which role, and the asks to join, with the server's answers laid into the
 // player's copy of the guild.
@@ -140,6 +142,21 @@ TEST_F(GuildMemberScreens, ALevelStandsOnTheIconOfItsTitleOrElseOnTheRowsOwnDisc
   screen->UpdateGuildInfo();
   EXPECT_EQ(RowOf(screen, "other")->levelBG->SpriteName(), disc) << "the title laid down";
   EXPECT_EQ(RowOf(screen, "other")->levelBG->GetColor(), discColor);
+}
+
+TEST_F(GuildMemberScreens, AnAskToJoinShowsTheAskersStars) {
+  const Ref<UserBase> asker =
+      user->GuildInfo->Members.Find([](const Ref<GuildUser>& who) { return who->Owner->objectId == "asker"; })->Owner;
+  asker->StarCount = 12;
+  asker->TrStarCount = 3;
+  const auto screen = OpenMembers();
+  screen->SelectTab_Requests();
+  const auto ask = screen->requestList->GetAllItems<UIListItemGuildJoinRequest>()[0];
+  ASSERT_TRUE(ask->starCount);
+  EXPECT_TRUE(ask->starCount->IsActiveInScene());
+  EXPECT_EQ(ask->starCount->starCountLB->GetText(), "12");
+  EXPECT_EQ(ask->starCount->trStarCountLB->GetText(), "3");
+  Shot("guild-request-stars");
 }
 
 TEST_F(GuildMemberScreens, AFullGuildTakesNoOneMore) {
