@@ -118,6 +118,7 @@ TEST_F(SummonRaidBossScreen, ALevelsTranscendencePiecesAndBossBuffsJoinTheReward
   EXPECT_EQ(screen->summonerRewardTooltip->TOOLTIP_STRING.find("TrPiece"), std::string::npos);
   EXPECT_FALSE(screen->skillTooltipExtra->IsActive()) << "no buffs, nothing to list";
   EXPECT_EQ(screen->skillCountExtra->GetText(), "-");
+  EXPECT_TRUE(screen->skillCountExtra->IsActiveInScene()) << "the \"-\" stays in sight";
 }
 
 TEST_F(SummonRaidBossScreen, ASummonAgainShowsTheRaidsOwnBossLevelAndRemainingHealth) {
