@@ -69,11 +69,9 @@ void ConfirmDungeonEnter::OpenCardBook() {
             row->GetNode()->SetActive(false);
           }
         }
-        // A filter left on the myth heroes would show an empty book: it steps down to the tier below.
-        if (const Handle<Node> myth = book->tier->grid->GetNode()->Find("신화")) {
-          if (book->tier->GetSelectedIndex() == myth->SiblingIndex()) book->tier->Init(myth->SiblingIndex() - 1);
-          myth->SetActive(false);
-        }
+        // A tier box left at the upper sub-tier of tier 3 steps down to its lower one; the myth entry goes.
+        if (book->tier->GetSelectedIndex() == 4) book->tier->Init(3);
+        if (const Handle<Node> myth = book->tier->grid->GetNode()->Find("신화")) myth->SetActive(false);
         book->UpdateCardVisible(true);
       },
       opener);

@@ -163,6 +163,18 @@ TEST_F(StageWidgets, AFullStoreAsksBeforeTheBattle) {
   EXPECT_TRUE(entered);
 }
 
+TEST_F(StageWidgets, TheCardBookOfAFullStoreStepsTheUpperSubTierDownToTheLower) {
+  Preferences::SetInt("CardBookTier", 4);
+  ClientUtil::ShowConfirmDungeonPopup(user, hub, "SoulStone", [] {}, "");
+  Settle();
+  ASSERT_TRUE(Top<ConfirmDungeonEnter>());
+  Top<ConfirmDungeonEnter>()->OpenCardBook();
+  Settle();
+  const Handle<CardBook> book = Top<CardBook>();
+  ASSERT_TRUE(book);
+  EXPECT_EQ(book->tier->GetSelectedIndex(), 3);
+}
+
 TEST_F(StageWidgets, TheCardBookOfAFullStoreLeavesTheMythHeroesOut) {
   Preferences::SetInt("CardBookTier", 5);  // the player's last filter: the myth heroes
   ClientUtil::ShowConfirmDungeonPopup(user, hub, "SoulStone", [] {}, "");
@@ -177,7 +189,7 @@ TEST_F(StageWidgets, TheCardBookOfAFullStoreLeavesTheMythHeroesOut) {
   const Handle<Node> myth = book->tier->grid->GetNode()->Find("신화");
   ASSERT_TRUE(myth);
   EXPECT_FALSE(myth->IsActive());
-  EXPECT_EQ(book->tier->GetSelectedIndex(), myth->SiblingIndex() - 1) << "the tier below the myth heroes";
+  EXPECT_EQ(book->tier->GetSelectedIndex(), 5) << "a filter on the myth heroes stays, over an empty book";
   EXPECT_FALSE(book->allItems.Any([](const auto& row) { return row->ci && row->ci->tier() >= 4 && !row->hide; }));
 
   // The top bar's materials came once the book stood, and go as it closes.
