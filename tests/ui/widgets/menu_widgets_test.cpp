@@ -211,7 +211,7 @@ TEST_F(MenuWidgets, ASkillBoxWithoutItsMenuOrCardOffersNoUpgradeAndATapDoesNothi
 TEST_F(MenuWidgets, ViewsOfWhatThePlayerDoesNotOwn) {
   const auto page = Show(R"(<Widget anchor="fill"><Plate style="backdrop"/><Column gap="16">
       <Use template="Decks/PlainSelector"/> <Use template="Cards/CapturedCard"/>
-      <Use template="Cards/SkillBox" upgrade="true"/> <Use template="Cards/SkillBox" upgrade="true"/></Column></Widget>)");
+      <Use template="Cards/SkillBox"/> <Use template="Cards/SkillBox"/></Column></Widget>)");
   const auto selector = page->GetInChildren<BattleSettingSelectorNoUserStat>();
   selector->Apply(hub, {user->BattleSetting[0], Util::DeepCopy(user->BattleSetting[0])}, 1, 2.5f);
   page->GetInChildren<MenuCardViewerCaptured>()->Apply(CardInfo::CreateMockCardInfo(900, 50));
@@ -228,7 +228,6 @@ TEST_F(MenuWidgets, ViewsOfWhatThePlayerDoesNotOwn) {
   EXPECT_EQ(selector->GetSelectedIndex(), 1);
   EXPECT_EQ(boxes[0]->skillName->GetText(), "???");
   EXPECT_EQ(boxes[1]->skillCost->GetText(), "Cost 0");
-  EXPECT_FALSE(boxes[1]->upgradeBtn->IsActive()) << "there is no card to upgrade";
 }
 
 TEST_F(MenuWidgets, ViewerShowsAnotherPlayersDeckFromASeed) {

@@ -117,7 +117,7 @@ void SkillBox::Apply(const Ref<CardInfo>& card, int index, bool hideIfNotUsable,
   ShowIfBound(skillCost, isTrSkill);
   if (isTrSkill) WriteIfBound(skillCost, CostText(FormatValue(ci->skillCosts[0], "+0;-0")));
   ShowOwnedTexts();
-  isTrSkill ? HideUpgrade() : ShowUpgrade(index);
+  isTrSkill ? ShowIfBound(upgradeBtn, false) : ShowUpgrade(index);
   ShowIfBound(trSkillPopupBtn, isTrSkill && showTrSkillPopupBtn);
 }
 
@@ -149,13 +149,6 @@ bool SkillBox::IsIdleInDeck() {
   return !UserInfo::GetPreApplySkills(AsICardInfos(cards)).Any([this](const auto& skill) {
     return skill->CausedMasterSkillID == md->ID;
   });
-}
-
-void SkillBox::HideUpgrade() {
-  ShowIfBound(upgradeBtn, false);
-  ShowIfBound(reqGradeToUnlock, false);
-  ShowIfBound(lockedIcon, false);
-  if (skillIcon) skillIcon->gray = false;
 }
 
 void SkillBox::ShowUpgrade(int index) {
@@ -207,7 +200,6 @@ void SkillBox::Apply(const Ref<MasterTR>& trSkill, bool detectedSkill) {
   const Ref<MasterSkill> skill = trSkill->GetMasterSkill();
   const int level = trSkill->GetSkillLv();
   ShowKind(*skill, trSkill->Img, 0);
-  HideUpgrade();
   if (skillIcon) skillIcon->color = detectedSkill ? ViewColor::kWhite : ViewColor::kGrey;
   ShowIfBound(skillCost, true);
   if (detectedSkill) {

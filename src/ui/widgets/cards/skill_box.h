@@ -82,7 +82,6 @@ class SkillBox : public LocalizedComponent {
   void ShowKind(const MasterSkill& skill, const std::string& icon, int btLevel);
   void ShowLook(bool special);
   void ShowUpgrade(int index);
-  void HideUpgrade();
   void ShowOwnedTexts();
   bool IsIdleInDeck();
   Handle<ISkillBoxMenu> Menu();
