@@ -30,9 +30,7 @@
 #include "platform/render/screen.h"
 #include "platform/scene/clock.h"
 #include "platform/scene/scene.h"
-#include "platform/scene/seen_places.h"
 #include "platform/widgets/controls.h"
-#include "platform/widgets/input.h"
 #include "platform/widgets/label.h"
 #include "server/store/database.h"
 #include "ui/framework/rewards/item_box.h"
@@ -511,16 +509,10 @@ TEST_F(PvPRoad, AnOfferLeftToRunOutEndsTheSearchAsARefusalWithoutALostConnection
   driver->WaitFor("enter");
   Tap("enter");
   driver->WaitFor("PvPMatchedPopup/accept");
-  // A tap meant for Accept in the offer's last instant lands on the offer, not on the ban slot beneath it.
+  // The offer goes in the frame its time runs out, as its cancel takes it.
   const Handle<PvPMatchedPopup> offer = Scenes::Find<PvPMatchedPopup>();
-  const Vec2 accept = SeenPlace(game->GetFrontEnd(), offer->acceptBtn->GetNode()).Center();
   driver->WaitUntil([&] { return !offer || !offer->acceptBtn->IsInteractable(); }, "the offer's last instant");
-  driver->Wait(0.2f);  // a player's late tap
-  Input::InjectPointer(accept, true);
-  driver->Wait(0.05f);
-  Input::InjectPointer(accept, false);
-  driver->Wait(1);
-  EXPECT_FALSE(Scenes::Find<SelectCardPopup>()) << "the late tap opened the ban picker";
+  EXPECT_TRUE(!offer || offer->sceneClosed) << "the offer stayed after its time";
   driver->WaitUntil([] { return !Scenes::Find<PvPMatchedPopup>(); }, "the offer to run out");
   driver->WaitUntil([] { return !LobbyConnection::Searching(); }, "the search to end");
   // As long as the room takes to call the booking off, and more, on the wall's clock that the room keeps.

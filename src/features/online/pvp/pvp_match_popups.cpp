@@ -32,11 +32,8 @@ void PvPMatchedPopup::OnFrame() {
   remainTimeText->SetText(ToText(static_cast<int>(std::floor(remainTime + 1))));
   if (remainTime > 0) return;
   remainTime = kStopped;
-  if (!cancelBtn->IsInteractable()) return;
-  // Not accepted in time: a refusal. The box stays a moment longer with its buttons dead, so that a tap meant for
-  // Accept in the last instant lands on it and not on whatever the page holds beneath.
-  Refuse();
-  AfterRealSeconds(kLateTapSeconds, [this] { Close(); });
+  // Not accepted in time: a refusal.
+  if (cancelBtn->IsInteractable()) Cancel();
 }
 
 void PvPMatchedPopup::Accept() {
@@ -57,15 +54,11 @@ Routine PvPMatchedPopup::AcceptRoutine() {
 }
 
 void PvPMatchedPopup::Cancel() {
-  Refuse();
-  Close();
-}
-
-void PvPMatchedPopup::Refuse() {
   if (timer) Tween::CancelAll(timer->GetNode());
   acceptBtn->SetInteractable(false);
   cancelBtn->SetInteractable(false);
   Send(EPopupMsg::ReqLeaveLobby, {modType, true});
+  Close();
 }
 
 void PvPMatchedPopup::Close() {

@@ -31,9 +31,7 @@ class PvPMatchedPopup : public ScenePopupController {
   bool CanClose() override { return false; }
 
  private:
-  static constexpr float kLateTapSeconds = 0.5f;  // how long a refused box stays, its buttons dead, after its time
   void OnFrame() override;
-  void Refuse();  // to the lobby, with the buttons dead
   Routine AcceptRoutine();
 };
 
