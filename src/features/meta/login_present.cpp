@@ -133,11 +133,7 @@ void DailyLoginPresent::OnReqReply(const CloudResult& result) {
     }
   } else {
     SendUp(EPopupMsg::NewUserInfoReceived, {user});
-    if (sceneClosed) {
-      user->LoginGiftTakenTime = Util::GetServerTime();
-    } else {
-      OnReward(result.reply);
-    }
+    OnReward(result.reply);
   }
   SendUp(EPopupMsg::WaitBoxOff);
 }
@@ -152,6 +148,7 @@ void DailyLoginPresent::OnReward(const Dict& reply) {
       },
       father ? PopupListener(father) : PopupListener(this));
   user->LoginGiftTakenTime = Util::GetServerTime();
+  if (sceneClosed) return;  // the button and the countdown went with the scene; the gift is shown over the hub
   takeTodayChainLoginReward = true;
   takeBtn->SetInteractable(true);
   RestartRoutine(UpdateEnterTime(), "UpdateEnterTime");

@@ -75,4 +75,20 @@ TEST_F(ScreenTest, TheLoginPresentMarksTheRunAndDoublesItsGiftsWhileTheBoosterRu
   })) << Text::Join(hub->heard, "|");
 }
 
+// A gift answered after the present was closed is still shown, over the screen that opened it.
+TEST_F(ScreenTest, TheLoginPresentClosedBeforeTheAnswerStillShowsTheGift) {
+  user->ChainLogin = 2;
+  user->LoginGiftTakenTime = Util::GetServerTime().AddDays(-1);
+  const auto present = Open<DailyLoginPresent>("DailyLoginPresent", [&](auto screen) { screen->Init(user, {}, {}); });
+  engine->StepFor(1.2f);
+  present->OnReqBtn();
+  ASSERT_EQ(offline->calls.Count(), 1);
+  present->Close();
+  Settle();
+  offline->calls[0].finish({.reply = {{"Rewards", List<Value>{Dict{{"RewardType", "Gold"}, {"RewardValue", 1000}}}}}});
+  Settle();
+  EXPECT_TRUE(hub->heard.Contains("Opened RewardPopup")) << Text::Join(hub->heard, "|");
+  EXPECT_EQ(user->LoginGiftTakenTime.Date(), Util::GetServerTime().Date());
+}
+
 }  // namespace
