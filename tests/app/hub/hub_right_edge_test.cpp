@@ -6,16 +6,26 @@
 #include "app/world_map/tokens/game_content_token.h"
 #include "app/world_map/tokens/outpost_token.h"
 #include "app/world_map/world_map.h"
+#include "battle/view/results/reward_popup.h"
 #include "core/local_text.h"
+#include "data/master/gacha_table.h"
+#include "data/master/master_card.h"
+#include "data/master/master_table.h"
 #include "features/gacha/broadcaster.h"
+#include "features/gacha/card_reveal.h"
+#include "features/gacha/gacha_card.h"
 #include "features/meta/events/event_buttons.h"
 #include "platform/device/preferences.h"
 #include "platform/render/screen.h"
 #include "platform/scene/seen_places.h"
+#include "platform/scene/tweener.h"
+#include "platform/widgets/input.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/scroll_view.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/gestures/draggable_target.h"
+#include "ui/framework/load_scene.h"
+#include "ui/widgets/cards/menu_card_viewer.h"
 
 namespace {
 
@@ -322,4 +332,91 @@ TEST_F(HubTest, TheSummonTickersBarFadesWithItsWords) {
   EXPECT_NE(ticker->label->GetText().find("Oren"), std::string::npos);
   engine->StepFor(30);
   EXPECT_FALSE(seen()) << "nor after the last";
+}
+
+// A summon's reveal ends with the hub's bars back and the ticker running under the top bar: the counters towards a
+// sure legend stand below the ticker's words, and no drawn hero, nor its marks and words, lies on them or on another's,
+// for one hero and for rows of nine, ten and twelve with copies of held heroes and heroes drawn twice.
+TEST_F(HubTest, TheRevealsLegendCountersAndRowsStandClearOfTheSummonTickerAndOfOneAnother) {
+  const Handle<GachaBroadcaster> ticker = hub->gachaBroadcaster;
+  ASSERT_TRUE(ticker);
+  ticker->GetNode()->SetActive(true);
+  const Ref<CardGachaShop> heroes = MasterTable::Instance().CardGachaShop.Find([](const auto& row) {
+    return row && row->ID == 1;  // the hero summon, with its legend guarantee
+  });
+  ASSERT_TRUE(heroes);
+  // Heroes of tiers whose second copy within a summon pays a bonus, so that the same-card words show.
+  const auto masters = MasterTable::Instance().MasterCard.Where([](const Ref<MasterCard>& master) {
+    return MasterTable::Instance().GachaBonus.Any(
+        [&](const Ref<GachaBonus>& bonus) { return bonus->Tier == master->Tier && bonus->Count == 2; });
+  });
+  ASSERT_GE(masters.Count(), 12);
+  for (const int count : {1, 9, 10, 12}) {
+    List<Ref<GachaCardInfo>> drawn;
+    for (int i = 0; i < count; ++i) {
+      const auto one = New<GachaCardInfo>();
+      // Every third hero twice in a row, so that the same-card words stand over cards of every row.
+      one->ci = CardInfo::CreateMockCardInfo(-1 - i, masters[i - (i % 3 == 1 ? 1 : 0)]->ID, 1, 0);
+      one->ci->Plus = i % 2;  // every other a copy of a held hero, with its mark
+      one->user = user;
+      drawn.Add(one);
+    }
+    Handle<CardGachaGetView> view;
+    ClientUtil::LoadScene<CardGachaGetView>(
+        "GachaGetView",
+        [&](Handle<CardGachaGetView> reveal) {
+          view = reveal;
+          reveal->Init(user, heroes, count == 1 ? GachaType::Single : GachaType::Multi);
+          reveal->Apply(drawn, true, {}, {}, std::nullopt);
+        },
+        hub);
+    for (int frame = 0; frame < 3000 && !(view && view->closeGroup->IsActive()); ++frame) {
+      if (view && !view->Rows().Empty() && !view->IsSummoning()) view->FlipAll();
+      if (Scenes::Find<RewardPopUp>()) Scenes::Find<RewardPopUp>()->ReqClose();
+      if (view && view->waiting) {  // a new hero shown alone stays until a touch
+        Input::InjectPointer({10, 10}, true);
+        engine->StepFor(0.1f);
+        Input::InjectPointer({10, 10}, false);
+      }
+      engine->Step();
+    }
+    ASSERT_TRUE(view && view->closeGroup->IsActive()) << count;
+    ASSERT_TRUE(view->gaurenteeRoot->IsActiveInScene()) << count;
+    for (const auto [width, height] : {std::pair{540, 960}, {768, 1024}, {540, 1260}}) {
+      Screen::SetSize(width, height);
+      // A line of the ticker, shown afresh as the ticker shows each (its words fade after a while).
+      ticker->label->SetText("Mirela Voss#5824 summoned Ashka!");
+      ticker->obj->SetActive(false);
+      ticker->obj->SetActive(true);
+      for (const Handle<Tweener>& tween : ticker->obj->GetAllInChildren<Tweener>()) tween->Replay();
+      engine->StepFor(1);
+      const std::string where = Format("{0} heroes at {1}x{2}", count, width, height);
+      const Rect words = SeenPlace(*frontEnd, ticker->label->GetNode());
+      const Rect counters = SeenPlace(*frontEnd, view->gaurenteeRoot->GetNode());
+      ASSERT_FALSE(words.IsEmpty()) << where;
+      EXPECT_FALSE(words.Overlaps(counters)) << "the legend counters over the ticker with " << where;
+      List<std::pair<int, Rect>> parts;
+      const List<Handle<UIListItemGachaCard>> rows = view->Rows();
+      for (int i = 0; i < rows.Count(); ++i) {
+        for (const Handle<Node>& node : {rows[i]->cardViewer->GetNode(), rows[i]->getHeroPiece,
+                                         rows[i]->sameCount->GetNode(), rows[i]->newCardObj}) {
+          const Rect place = node->IsActiveInScene() ? SeenPlace(*frontEnd, node) : Rect{};
+          if (!place.IsEmpty()) parts.Add({i, place});
+        }
+      }
+      if (count > 1) EXPECT_GT(parts.Count(), rows.Count() * 3 / 2) << "marks and words to see with " << where;
+      for (const auto& [row, place] : parts) {
+        EXPECT_FALSE(place.Overlaps(counters)) << "hero " << row << " under the legend counters with " << where;
+        for (const auto& [other, otherPlace] : parts) {
+          if (other > row)
+            EXPECT_FALSE(place.Overlaps(otherPlace)) << "hero " << row << " on " << other << " with " << where;
+        }
+      }
+    }
+    Screen::SetSize(540, 960);
+    engine->StepFor(1);
+    if (count == 10) Shot("reveal-counters-below-ticker");
+    view->Close();
+    engine->StepFor(1);
+  }
 }

@@ -177,6 +177,7 @@ void GachaRoad::SummonsTenForDiamondsDownToTheLegend() {
     if (row->data->ci->Plus == 0) newHeroes.Add(row->data->ci->GetMasterCard()->GetName());
   }
   PlayReveal("ten");
+  ShowATickerLine();
   Shot("ten");
   // Its buttons stand below the hub's back button, which closes it too, at every size.
   for (const auto& [width, height] : {std::pair{768, 1024}, std::pair{540, 1260}, std::pair{540, 960}}) {
@@ -186,6 +187,7 @@ void GachaRoad::SummonsTenForDiamondsDownToTheLegend() {
     ASSERT_FALSE(back.IsEmpty());
     EXPECT_FALSE(SeenPlace(game->GetFrontEnd(), Reveal()->closeButtons->GetNode()).Overlaps(back)) << width;
     ExpectMarksClearOfTheMasteries(Format("ten at {0}x{1}", width, height));
+    ExpectRowsClearOfOneAnotherAndOfTheCounters(Format("ten at {0}x{1}", width, height));
   }
   // Each new hero of the ten is named among what the draw gave, as a hero drawn alone is named under its card.
   for (const std::string& name : newHeroes) {

@@ -2,12 +2,15 @@
 
 #include "app/hub/home/main_card_table.h"
 #include "app/hub/home/table_props.h"
+#include "app/hub/main_menu.h"
 
+#include "base/json.h"
 #include "base/not_yet.h"
 #include "battle/model/card_info.h"
 #include "battle/view/results/reward_popup.h"
 #include "data/master/master_card.h"
 #include "features/cards/card_menu/card_menu.h"
+#include "features/gacha/broadcaster.h"
 #include "features/gacha/gacha_screens.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderers.h"
@@ -106,4 +109,51 @@ void SummonRoadTest::ExpectMarksClearOfTheMasteries(const std::string& where) {
     }
   }
   EXPECT_GT(marks, 0) << where << ": no copy's mark to see";
+}
+
+void SummonRoadTest::ShowATickerLine() {
+  const Handle<GachaBroadcaster> ticker = MainMenu::Instance->gachaBroadcaster;
+  ASSERT_TRUE(ticker);
+  ticker->OnFetched(ParseJson(R"({"List": [{"Nickname": "Mirela Voss#5824", "MasterCardID": 3}]})").AsMap());
+  driver->WaitUntil([&] { return !SeenPlace(game->GetFrontEnd(), ticker->label->GetNode()).IsEmpty(); },
+                    "the ticker's line");
+}
+
+void SummonRoadTest::ExpectRowsClearOfOneAnotherAndOfTheCounters(const std::string& where) {
+  FrontEnd& frontEnd = game->GetFrontEnd();
+  const Rect words = SeenPlace(frontEnd, MainMenu::Instance->gachaBroadcaster->label->GetNode());
+  const Rect counters = SeenPlace(frontEnd, Reveal()->gaurenteeRoot->GetNode());
+  ASSERT_FALSE(words.IsEmpty()) << where << ": the ticker's line";
+  ASSERT_FALSE(counters.IsEmpty()) << where << ": the guarantee's counters";
+  EXPECT_FALSE(words.Overlaps(counters)) << where << ": the guarantee's counters over the ticker's line";
+  struct Part {
+    int row;
+    std::string what;
+    Rect place;
+  };
+  List<Part> parts;
+  const List<Handle<UIListItemGachaCard>> rows = Reveal()->Rows();
+  for (int i = 0; i < rows.Count(); ++i) {
+    const Handle<UIListItemGachaCard>& row = rows[i];
+    const auto add = [&](const std::string& what, const Handle<Node>& node) {
+      if (!node || !node->IsActiveInScene()) return;
+      const Rect place = SeenPlace(frontEnd, node);
+      if (!place.IsEmpty()) parts.Add({i, what, place});
+    };
+    add("card", row->cardViewer->GetNode());
+    add("copy's mark", row->getHeroPiece);
+    add("same-card count", row->sameCount->GetNode());
+    add("new mark", row->newCardObj);
+  }
+  for (const Part& part : parts) {
+    const std::string name = rows[part.row]->data->ci->GetMasterCard()->GetName();
+    EXPECT_FALSE(part.place.Overlaps(counters))
+        << where << ": the " << part.what << " of " << name << " under the guarantee's counters";
+    for (const Part& other : parts) {
+      if (other.row <= part.row) continue;
+      EXPECT_FALSE(part.place.Overlaps(other.place))
+          << where << ": the " << part.what << " of " << name << " on the " << other.what << " of "
+          << rows[other.row]->data->ci->GetMasterCard()->GetName();
+    }
+  }
 }

@@ -22,6 +22,11 @@ class SummonRoadTest : public LiveGameTest {
   void PlayReveal(const std::string& which);
   // The copies' hero-piece marks of the reveal lie on none of the table's masteries below the cards.
   void ExpectMarksClearOfTheMasteries(const std::string& where);
+  // The hub's summon ticker shows a line, as another player's summon makes it.
+  void ShowATickerLine();
+  // What each drawn card shows (the card, its marks and words) lies on no other card's, nor on the guarantee's
+  // counters, and the counters lie clear of the ticker's words.
+  void ExpectRowsClearOfOneAnotherAndOfTheCounters(const std::string& where);
 
   List<std::string> rewardWords;  // every text of the pop-ups the last reveal showed
 };
