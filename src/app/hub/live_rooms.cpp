@@ -360,7 +360,7 @@ void LiveHubRooms::OnConnectedChatRoom(const Ref<JoinedRoom>& room) {
   room->OnMessage("ChatRoomInfo", [self](const Value& body) {
     if (const Ref<LiveHubRooms> rooms = self.Lock()) rooms->OnChatRoomInfo(body);
   });
-  // A line that the room would not say: a forbidden word, or a silence, whose end the room has told just before.
+  // A line that the room would not say, for a silence whose end the room has told just before.
   room->OnMessage("ChatRefused", [self](const Value& body) {
     if (const Ref<LiveHubRooms> rooms = self.Lock()) rooms->linesAnswered_ = rooms->linesSaid_;
     const Handle<MainMenu> hub = Hub();

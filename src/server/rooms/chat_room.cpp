@@ -29,14 +29,6 @@ void ChatRoom::OnMessage(RoomSeat& seat, const std::string& type, const Value& b
   std::string line = ShownText(body.AsText());
   if (Text::Trim(line).empty()) return;
   const std::string player = seat.playerId;
-  if (Now() < SilencedUntil(player)) {
-    std::string ends;
-    {
-      std::lock_guard lock(backend_.speakers->mutex);
-      if (const Speaker* speaker = backend_.speakers->byPlayer.Find(player)) ends = speaker->silenceEnds;
-    }
-    return RefuseSilenced(player, ends);
-  }
   const std::string room = Id();
   RoomServer* server = &Server();
   backend_.vet(player, line, [server, room, player, line](Verdict verdict) {
@@ -52,42 +44,8 @@ void ChatRoom::Vetted(const std::string& player, const std::string& line, const 
     }
     return;
   }
-  const Tuning& tuning = backend_.tuning;
-  bool floods = false;
-  {
-    std::lock_guard lock(backend_.speakers->mutex);
-    Map<std::string, Speaker>& speakers = backend_.speakers->byPlayer;
-    if (speakers.Count() >= kSpeakersKept) {  // those whose points have drained and whose silence is over go
-      const int64_t now = Now();
-      List<std::string> idle;
-      for (const auto& [id, each] : speakers) {
-        if (each.silencedUntil <= now && each.points <= static_cast<double>(now - each.pointsAt) / 1000) idle.Add(id);
-      }
-      for (const std::string& id : idle) speakers.Remove(id);
-    }
-    Speaker& speaker = speakers.GetOrAdd(player);
-    if (verdict.silencedMs > 0 && Now() + verdict.silencedMs >= speaker.silencedUntil) {
-      speaker.silencedUntil = Now() + verdict.silencedMs;
-      speaker.silenceEnds = verdict.silenceEnds;
-    }
-    if (Now() < speaker.silencedUntil) return RefuseSilenced(player, speaker.silenceEnds);
-    if (verdict.forbidden) return Tell(player, "ChatRefused", "CHAT_FORBIDDEN_WORD");
-    speaker.points = std::max(0.0, speaker.points - static_cast<double>(Now() - speaker.pointsAt) / 1000);
-    speaker.pointsAt = Now();
-    speaker.points += tuning.floodCost;
-    floods = speaker.points > tuning.floodLimit;
-    if (floods) {
-      speaker.silencedUntil = Now() + tuning.floodSilenceMs;
-      speaker.silenceEnds.clear();  // until the store has kept it
-    }
-  }
-  if (floods) {  // this line still goes; the next ones wait
-    const std::string room = Id();
-    RoomServer* server = &Server();
-    backend_.silence(player, tuning.floodSilenceMs, [server, room, player](std::string until) {
-      server->Post(room, [player, until](Room& chat) { static_cast<ChatRoom&>(chat).KeptSilence(player, until); });
-    });
-  }
+  if (!verdict.vetted) return;
+  if (verdict.silencedMs > 0) return RefuseSilenced(player, verdict.silenceEnds);
 
   // Each line is later than the one before it, so that a game can tell repeats by the stamp. The stamp is of the
   // server's clock, by which the game tells how long ago a line was said: the room's own clock keeps the wall's
@@ -104,30 +62,16 @@ void ChatRoom::Vetted(const std::string& player, const std::string& line, const 
   Broadcast("ChatMsg", entry);
 }
 
-int64_t ChatRoom::SilencedUntil(const std::string& player) const {
-  std::lock_guard lock(backend_.speakers->mutex);
-  const Speaker* speaker = backend_.speakers->byPlayer.Find(player);
-  return speaker ? speaker->silencedUntil : 0;
-}
-
 void ChatRoom::Tell(const std::string& player, const std::string& type, const std::string& body) {
   for (const auto& seat : List<std::shared_ptr<RoomSeat>>(Seats())) {
     if (seat->playerId == player && seat->connected) Send(*seat, type, body);
   }
 }
 
-// The game counts the refusal's text down to the silence's end, so it hears the end first where the room knows it.
+// The game counts the refusal's text down to the silence's end, so it hears the end first.
 void ChatRoom::RefuseSilenced(const std::string& player, const std::string& silenceEnds) {
   if (!silenceEnds.empty()) Tell(player, "ChatSilenceUpdated", silenceEnds);
   Tell(player, "ChatRefused", "MSG_CHAT_SILENCE");
-}
-
-void ChatRoom::KeptSilence(const std::string& player, const std::string& silenceEnds) {
-  {
-    std::lock_guard lock(backend_.speakers->mutex);
-    backend_.speakers->byPlayer.GetOrAdd(player).silenceEnds = silenceEnds;
-  }
-  Tell(player, "ChatSilenceUpdated", silenceEnds);
 }
 
 void ChatRoom::OnLeave(RoomSeat& seat, bool consented) {

@@ -2,6 +2,8 @@
 #include "base/paths.h"
 #include "core/local_text.h"
 #include "core/server_clock.h"
+#include "data/master/const_value.h"
+#include "data/master/master_table.h"
 #include "data/player/chat_info.h"
 #include "data/player/user_base.h"
 #include "data/player/user_info.h"
@@ -13,6 +15,7 @@
 #include "features/meta/social/profile/user_profile_popup.h"
 #include "platform/device/child_process.h"
 #include "platform/render/screen.h"
+#include "platform/scene/clock.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/seen_places.h"
 #include "platform/widgets/controls.h"
@@ -76,7 +79,7 @@ class ChatRoad : public ModeRoad {
   }
 };
 
-TEST_F(ChatRoad, ALineIsSaidAForbiddenWordRefusedAHousePlayerReportedOnceAndBannedAndAFlooderSilenced) {
+TEST_F(ChatRoad, ALineIsSaidAForbiddenWordMaskedAHousePlayerReportedOnceAndBannedAndAFlooderHeldBack) {
   FirstStart();
   OpenChat();
   const std::string house = HouseSpeaker();
@@ -104,12 +107,17 @@ TEST_F(ChatRoad, ALineIsSaidAForbiddenWordRefusedAHousePlayerReportedOnceAndBann
       "the player's line");
   EXPECT_EQ(UserBase::GetNickname(Shown().First()->Msg["Nick"].ToString()), kFirstPlayer);
 
-  // A forbidden word: the room refuses the line and says why.
+  // A forbidden word: the room says the line as it was typed, and its row masks the word.
   Say("you bastard");
-  driver->WaitFor("\"" + ClientUtil::GetLocalStr("CHAT_FORBIDDEN_WORD") + "\"");
-  EXPECT_FALSE(Shown().Any([](const Ref<ChatInfo>& line) {
-    return Text::Contains(line->Msg.GetOr("Msg").ToString(), "bastard");
-  })) << "the room said nothing";
+  const auto rude = [&] {
+    return Shown().Find([&](const Ref<ChatInfo>& line) {
+      return SpeakerOf(line) == me && line->Msg.GetOr("Msg").ToString() == "you bastard";
+    });
+  };
+  driver->WaitUntil([&] { return bool(rude()); }, "the line with its forbidden word");
+  const std::string row = rude()->GetChatText();
+  EXPECT_TRUE(Text::Contains(row, "you *******")) << row;
+  EXPECT_TRUE(driver->IsVisible("\"" + row + "\"")) << row;
 
   // The house player is reported once; the same line a second time is refused, and the button stays off.
   Tap(Format("speaker#{0}", SpeakerPlace(house)));
@@ -155,23 +163,41 @@ TEST_F(ChatRoad, ALineIsSaidAForbiddenWordRefusedAHousePlayerReportedOnceAndBann
   driver->Back();
   driver->WaitUntil([] { return !Scenes::Find<ChatBanUsers>(); }, "the ban list closed");
 
-  // Lines in a quick row: the one that lifts the speaker over the room's limit is the last before the silence, which
-  // the room imposes and the game shows. Four do it on a quick machine; a slow one drains the points between them.
-  // The silence can come in any frame, also while the player reaches for the field: the player stops once the field
-  // takes no touch, as the look before each press shows.
-  for (int line = 1; line <= 10; ++line) {
-    driver->WaitFor("chatInput");
-    if (!driver->IsFree("chatInput") || driver->IsVisible("chatSilence")) break;
-    driver->TapWhenFree("chatInput");
-    driver->Type(Format("Line {0}", line));
-    Tap("chatSend");
+  // Lines in a quick row: the one that lifts the speaker's points over the limit is still said, and the panel holds
+  // the next back for a while with its toast. Four do it on a quick machine; a slow one drains the points between
+  // them. The room said every line sent and keeps no silence of its own.
+  const DateTime silenceBefore = Player()->ChatSilence;
+  int sent = 0;
+  while (sent < 10 && !Chat()->pace->SilenceLeft(FrameClock::RealNow())) {
+    ++sent;
+    Say(Format("Line {0}", sent));
   }
-  // The silence reaches the game once the store has kept it, in the wall's time.
-  driver->WaitForOutside("chatSilence", 30);
-  EXPECT_GT(Player()->ChatSilence, Util::GetServerTime()) << "the room's silence, kept in the store";
-  EXPECT_EQ(Chat()->chatInput->Face()->touchable, false) << "the field takes no touch";
-  EXPECT_TRUE(Chat()->chatInput->IsInteractable()) << "and keeps its look";
-  Shot("chat-silenced");
+  ASSERT_TRUE(Chat()->pace->SilenceLeft(FrameClock::RealNow())) << "the panel's pace";
+  const std::string last = Format("Line {0}", sent);
+  driver->WaitUntil(
+      [&] {
+        return Shown().Any([&](const Ref<ChatInfo>& line) {
+          return SpeakerOf(line) == me && line->Msg.GetOr("Msg").ToString() == last;
+        });
+      },
+      "the line that ran over the pace, said");
+  Say("One line too many");
+  driver->WaitUntil(
+      [&] {
+        for (int seconds = 0; seconds <= MasterTable::Const()->FastChatSilenceSec; ++seconds) {
+          if (driver->IsVisible("\"" + ClientUtil::GetLocalStr("TOO_FAST_CHAT", false, double(seconds)) + "\""))
+            return true;
+        }
+        return false;
+      },
+      "the panel's toast");
+  driver->Wait(2);
+  EXPECT_FALSE(Shown().Any([](const Ref<ChatInfo>& line) {
+    return line->Msg.GetOr("Msg").ToString() == "One line too many";
+  })) << "the line held back was sent";
+  EXPECT_EQ(Player()->ChatSilence, silenceBefore) << "a silence kept in the store";
+  EXPECT_FALSE(driver->IsVisible("chatSilence")) << "a silence shown";
+  Shot("chat-too-fast");
 
   // The channel's choice: the player's own is marked and cannot be taken; a tap on another enters it.
   Tap("chatChannels");

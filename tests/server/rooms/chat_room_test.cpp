@@ -10,23 +10,15 @@ namespace {
 
 class ChatRoomTest : public testing::Test {
  protected:
-  // The store's side, as a stand-in: Ann and Bob, whose names may change; a silence that the store holds; "grr" is a
-  // forbidden word.
+  // The store's side, as a stand-in: Ann and Bob, whose names may change; a silence that the store holds.
   ChatRoomTest() : server(tickets) {
     ChatRoom::Backend backend;
     backend.vet = [this](const std::string& id, const std::string& line, auto done) {
       const std::lock_guard lock(mutex);
       done(ChatRoom::Verdict{.name = names.GetOr(id),
                              .silencedMs = held.GetOr(id),
-                             .silenceEnds = held.GetOr(id) > 0 ? "2030-05-06T12:01:00" : "",
-                             .forbidden = line.find("grr") != std::string::npos});
+                             .silenceEnds = held.GetOr(id) > 0 ? "2030-05-06T12:01:00" : ""});
     };
-    backend.silence = [this](const std::string& id, int64_t ms, auto done) {
-      const std::lock_guard lock(mutex);
-      silenced.Set(id, ms);
-      done("2030-05-06T12:00:30");
-    };
-    backend.tuning = {.floodCost = 2, .floodLimit = 6, .floodSilenceMs = 30'000};
     backend.channels = {"English", "Korean", "Quiet", "Busy"};
     backend.said = [this](const std::string& channel, const Value& line) { heard.Keep(channel, line); };
     backend.recent = [this, lines = backend.tuning.recentLines](const std::string& channel) {
@@ -43,8 +35,7 @@ class ChatRoomTest : public testing::Test {
 
   std::mutex mutex;
   Map<std::string, std::string> names{{"ann", "Ann#1"}, {"bob", "Bob#2"}};
-  Map<std::string, int64_t> held;      // a silence that the store holds, in ms
-  Map<std::string, int64_t> silenced;  // what the room asked the store to keep
+  Map<std::string, int64_t> held;  // a silence that the store holds, in ms
   HeardLines heard;
   RoomTickets tickets;
   RoomServer server;
@@ -139,9 +130,9 @@ TEST_F(ChatRoomTest, RefusedJoinsMakeNoRoomAndAChannelGoesWithItsLastPlayerButNo
   EXPECT_EQ(told->Get("recentChats")[0]["Msg"]["Msg"], Value("anyone here?"));
 }
 
-// The flood's points are the speaker's across every channel: hopping to another does not start them afresh. What a
-// line says shows as itself: no control letter, no direction override, no line break.
-TEST_F(ChatRoomTest, AFloodCountsAcrossChannelsAndALineSaysOnlyWhatShows) {
+// What a line says shows as itself: no control letter, no direction override, no line break. Lines in a quick row, in
+// one channel or across several, are each said: the room keeps no pace of its own.
+TEST_F(ChatRoomTest, LinesInAQuickRowAreEachSaidAndALineSaysOnlyWhatShows) {
   const auto english = InChannel("ann", "English");
   const auto korean = InChannel("ann", "Korean");
   const auto quiet = InChannel("ann", "Quiet");
@@ -155,11 +146,15 @@ TEST_F(ChatRoomTest, AFloodCountsAcrossChannelsAndALineSaysOnlyWhatShows) {
   EXPECT_EQ(korean->Message("ChatMsg")->Get("Msg").Get("Msg"), Value("two")) << "the empty line said nothing";
   korean->Send("ChatMsg", "three");
   ASSERT_TRUE(korean->Message("ChatMsg"));
-  quiet->Send("ChatMsg", "four");  // lifts the points above the limit: the last before the silence
+  quiet->Send("ChatMsg", "four");
   ASSERT_TRUE(quiet->Message("ChatMsg"));
-  ASSERT_TRUE(quiet->Message("ChatSilenceUpdated"));
-  english->Send("ChatMsg", "five");
-  EXPECT_EQ(english->Message("ChatRefused").value_or(Value()), "MSG_CHAT_SILENCE");
+  for (const char* line : {"five", "six", "seven", "eight"}) {
+    english->Send("ChatMsg", line);
+    const auto heard = english->Until([](const Value& frame) { return frame.Contains("message"); });
+    ASSERT_TRUE(heard);
+    EXPECT_EQ(heard->Get("message"), "ChatMsg") << line;
+    EXPECT_EQ(heard->Get("body").Get("Msg").Get("Msg"), line);
+  }
 }
 
 // A channel keeps its own lines: a flood of lines elsewhere leaves a line of it to be reported.
@@ -212,8 +207,8 @@ TEST_F(ChatRoomTest, TheRoomJudgesEachLineWhateverTheGameClaims) {
   ASSERT_TRUE(ann->Message("ChatRoomInfo"));
   const auto said = [](const std::optional<Value>& line) { return line ? line->Get("Msg") : Value(); };
 
-  ann->Send("ChatMsg", "grr to you");
-  EXPECT_EQ(ann->Message("ChatRefused").value_or(Value()), "CHAT_FORBIDDEN_WORD");
+  ann->Send("ChatMsg", "you bastard");  // its readers mask the word
+  EXPECT_EQ(said(ann->Message("ChatMsg")).Get("Msg"), "you bastard");
   ann->Send("ChatMsg", "   ");  // nothing to say
   {
     const std::lock_guard lock(mutex);
@@ -228,21 +223,6 @@ TEST_F(ChatRoomTest, TheRoomJudgesEachLineWhateverTheGameClaims) {
   ASSERT_TRUE(whole);
   EXPECT_EQ(said(whole).Get("Msg"), full) << "the blank line said nothing";
   EXPECT_EQ(said(whole).Get("Nick"), "Annabel#1") << "the store's name, not the game's";
-
-  // Each line costs 2 of 6 points: the fourth lifts them above and is the last before a silence.
-  for (const char* line : {"two", "three", "four"}) {
-    ann->Send("ChatMsg", line);
-    EXPECT_EQ(said(ann->Message("ChatMsg")).Get("Msg"), line);
-  }
-  EXPECT_EQ(ann->Message("ChatSilenceUpdated").value_or(Value()), "2030-05-06T12:00:30");
-  ann->Send("ChatMsg", "five");
-  const auto told = ann->Until([](const Value& frame) { return frame.Contains("message"); });
-  ASSERT_TRUE(told);
-  EXPECT_EQ(told->Get("message"), "ChatSilenceUpdated") << "the end first, which the refusal counts down to";
-  EXPECT_EQ(told->Get("body"), "2030-05-06T12:00:30");
-  EXPECT_EQ(ann->Message("ChatRefused").value_or(Value()), "MSG_CHAT_SILENCE");
-  const std::lock_guard lock(mutex);
-  EXPECT_EQ(silenced.GetOr("ann"), 30'000);
 }
 
 TEST_F(ChatRoomTest, ASilenceThatTheStoreHoldsRefusesTheLines) {

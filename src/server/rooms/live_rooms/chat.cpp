@@ -1,5 +1,4 @@
-// The chat's questions to the store: who speaks, whether they are silenced, and a silence kept.
-#include "core/forbidden_words.h"
+// The chat's questions to the store: who speaks, and whether they are silenced.
 #include "data/master/const_value.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
@@ -36,31 +35,11 @@ ChatRoom::Backend ChatBackend(RoomServer& rooms, GameService& service, std::shar
           verdict.silencedMs = said["silenced"].To<int64_t>();
           if (verdict.silencedMs > 0) verdict.silenceEnds = said["ends"].ToString();
         }
-        verdict.forbidden = ClientUtil::ContainsForbiddenWord(line, ClientUtil::ForbiddenWordType::Chat);
       } catch (const std::exception& error) {
         Log::Warning("A chat line could not be vetted: {0}", error.what());
-        verdict.forbidden = true;  // an unvetted line is not said
+        verdict.vetted = false;
       }
       done(verdict);
-    });
-  };
-  chat.silence = [server, backend](const std::string& playerId, int64_t ms, std::function<void(std::string)> done) {
-    server->toBackend([backend, playerId, ms, done] {
-      std::string until;
-      try {
-        if (backend->players.Exists(playerId)) {
-          until = backend
-                      ->RunForPlayer(playerId,
-                                     [ms](CloudCall& call) {
-                                       call.user()->ChatSilence = call.now + TimeSpan::FromMilliseconds(ms);
-                                       return Value(call.user()->ChatSilence.ToString("o"));
-                                     })
-                      .ToString();
-        }
-      } catch (const std::exception& error) {
-        Log::Warning("A chat silence could not be kept: {0}", error.what());
-      }
-      if (!until.empty()) done(until);
     });
   };
   chat.said = [heard = service.options.heardChat](const std::string& channel, const Value& line) {
@@ -71,14 +50,8 @@ ChatRoom::Backend ChatBackend(RoomServer& rooms, GameService& service, std::shar
   if (offered.IsList()) {
     for (const Value& channel : offered.AsList()) chat.channels.Add(channel.ToString());
   }
-  const auto tuning = MasterTable::Const();
-  if (tuning && tuning->FastChatLimit > 0) {
-    chat.tuning.floodCost = tuning->FastChatInc;
-    chat.tuning.floodLimit = tuning->FastChatLimit;
-    chat.tuning.floodSilenceMs = int64_t{tuning->FastChatSilenceSec} * 1000;
-  }
   // A channel keeps as many lines as the games keep of it.
-  if (tuning) chat.tuning.recentLines = std::max(tuning->MaxCachedChatCount, 0);
+  if (const auto tuning = MasterTable::Const()) chat.tuning.recentLines = std::max(tuning->MaxCachedChatCount, 0);
   chat.recent = [heard = service.options.heardChat, lines = chat.tuning.recentLines](const std::string& channel) {
     return heard ? heard->Recent(channel, lines) : List<Value>();
   };

@@ -208,7 +208,6 @@ TEST_F(ChatRows, ASilencedLinesRefusalNamesTheTimeLeft) {
       << silenced;
   EXPECT_TRUE(Text::Contains(ChatText::Refusal("MSG_CHAT_SILENCE", DateTime(2030, 5, 6, 11, 0, 0)),
                              ClientUtil::GetLocalStr("REMAINING_TIME_HOUR", false, 0, 0, 0)));
-  EXPECT_EQ(ChatText::Refusal("CHAT_FORBIDDEN_WORD", DateTime()), ClientUtil::GetLocalStr("CHAT_FORBIDDEN_WORD"));
 }
 
 TEST_F(ChatRows, ARefusedProfileIsToldInTheRefusalsWords) {
