@@ -1,11 +1,17 @@
+#include "battle/view/widgets/artifact_panel.h"
 #include "core/local_text.h"
 #include "core/services/textures.h"
+#include "data/master/master_artifact.h"
+#include "data/master/master_masters_lab.h"
+#include "data/master/master_table.h"
 #include "data/player/player_fixture.h"
 #include "data/player/user_info.h"
+#include "features/meta/social/feed/feed_replays.h"
 #include "features/meta/social/feed/social_action_rows.h"
 #include "platform/render/texture.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
+#include "ui/framework/rewards/tooltip.h"
 #include "ui/screen_fixture.h"
 
 namespace {
@@ -139,6 +145,30 @@ TEST_F(FeedRowsTest, ARankPostsLineKeepsTheLevelItWasWonAt) {
   EXPECT_EQ(row->nickname->GetText(), Format(GetLocalStr("CODE_SOCIAL_ACTION_NICKNAME"), 31, "Wren#7731", ""));
   EXPECT_EQ(row->fullName->GetText(), "Wren[99]#7731[-]");
   EXPECT_EQ(row->rank->GetText(), "3");
+}
+
+// The details of a cleared lab show every artifact held, four to a line, each with its tooltip to the side the grid's
+// columns leave room on.
+TEST_F(FeedRowsTest, TheLabsDetailsShowTheArtifactsHeld) {
+  const Ref<SocialPost> post = Post("MastersLabClear", "Wren#7731", 31);
+  const auto lab = New<UIListItemSocialActionMastersLabClear::MastersLabRecord>();
+  lab->Seed = New<BattleSeed>();
+  lab->Seed->ModID = "0";
+  for (const Ref<MasterLabArtifact>& artifact : MasterTable::Instance().MasterLabArtifact) {
+    if (artifact && lab->Artifacts.Count() < 6) lab->Artifacts.Add(artifact->ID);
+  }
+  ASSERT_EQ(lab->Artifacts.Count(), 6);
+  const auto details = Open<SocialMastersLabClearDetails>(
+      "SocialMastersLabClearDetails", [&](Handle<SocialMastersLabClearDetails> screen) { screen->Init(post, lab); });
+  ASSERT_TRUE(details);
+  EXPECT_EQ(details->labName->GetText(), MasterTable::Instance().MasterMastersLab[0]->GetName());
+  ASSERT_EQ(details->createdArtifact.Count(), 6);
+  EXPECT_EQ(details->artifactGrid->maxPerLine, 4);
+  using enum TooltipBtn::horizon;
+  EXPECT_EQ(details->createdArtifact[0]->tooltip->x, right);
+  EXPECT_EQ(details->createdArtifact[1]->tooltip->x, center);
+  EXPECT_EQ(details->createdArtifact[3]->tooltip->x, left);
+  Shot("feed-lab-details");
 }
 
 // A stranger's post that is not for everyone (a friend's, kept after the friendship ended) offers a friend request.

@@ -126,6 +126,7 @@ void SocialMastersLabClearDetails::Init(const Ref<SocialPost>& post,
     const Ref<MasterLabArtifact> artifact = FindByID(master.MasterLabArtifact, id);
     if (!artifact) continue;
     const Handle<ArtifactInfoInBattle> view = Instantiate(artiInfoTemplate, artifactGrid);
+    view->grid = artifactGrid;  // its tooltip takes its side by the grid's columns
     view->Init(artifact, {0, 0, 0}, 1.0);
     view->GetNode()->SetActive(true);
     view->moveRoot->SetLocalPosition({0, 0, 0});
