@@ -382,7 +382,7 @@ TEST_F(RankTest, BotsPlayTheDaysFreeBattleThroughTheGamesCalls) {
   ASSERT_EQ(firsts.Count(), named ? 1 : 0);
   if (named) {
     EXPECT_EQ(firsts[0]["author_id"].AsText(), top[0].playerId);
-    EXPECT_EQ(ParseJson(firsts[0]["param"].AsText())["RepresentCardLevel"], top[0].record["RepresentCardLevel"]);
+    EXPECT_EQ(ParseJson(firsts[0]["param"].AsText())["RepresentCardID"], top[0].record["RepresentCardID"]);
   }
 
   // The store outlives a restart; the board is read anew from the new service's.

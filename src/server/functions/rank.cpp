@@ -66,8 +66,6 @@ void PostRank(CloudCall& call, const MasterRank& event, int rank, const Value& s
                    {"RepresentCardID", card ? card->MasterCardID : 0},
                    {"RepresentCardSkinID", card && card->SkinID > 0 ? Value(card->SkinID) : Value()},
                    {"RepresentCardIsTr", card && card->TrGrade >= 0},
-                   {"RepresentCardLevel", card ? card->Level : -1},
-                   {"RepresentCardGrade", card ? card->Grade : -1},
                    {"Seed", seed},
                    {"Actions", actions}};
   feed.Post(user.objectId, rank == 1 ? "FirstRank" : "RankGift", ToJson(param), rank == 1, call.now);

@@ -1,3 +1,4 @@
+#include "battle/model/card_info.h"
 #include "battle/view/widgets/artifact_panel.h"
 #include "core/local_text.h"
 #include "core/services/textures.h"
@@ -13,6 +14,7 @@
 #include "platform/widgets/sprite.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/screen_fixture.h"
+#include "ui/widgets/cards/card_viewer_simple.h"
 
 namespace {
 
@@ -145,6 +147,26 @@ TEST_F(FeedRowsTest, ARankPostsLineKeepsTheLevelItWasWonAt) {
   EXPECT_EQ(row->nickname->GetText(), Format(GetLocalStr("CODE_SOCIAL_ACTION_NICKNAME"), 31, "Wren#7731", ""));
   EXPECT_EQ(row->fullName->GetText(), "Wren[99]#7731[-]");
   EXPECT_EQ(row->rank->GetText(), "3");
+}
+
+// A rank post shows the holder's hero at its highest level and grade, also where the post names the level and grade
+// the hero had when it was written; the hero's look follows the post.
+TEST_F(FeedRowsTest, ARankPostShowsTheHoldersHeroAtItsHighest) {
+  const auto row = Show<UIListItemSocialActionRankGift>(
+      R"(<Column component="UIList" width="508" alignX="Fill"><Use template="Social/FeedRankRow"/></Column>)");
+  row->user = user;
+  const Ref<SocialPost> post = Post("RankGift", "Wren#7731", 31);
+  post->Param = R"({"RankID":0,"Level":12,"Nickname":"Wren#7731","Rank":3,"RepresentCardID":1,)"
+                R"("RepresentCardLevel":2,"RepresentCardGrade":0,"RepresentCardIsTr":false})";
+  row->Apply(post);
+  Settle();
+  const Ref<CardInfo> shown = row->cardViewer->ci;
+  ASSERT_TRUE(shown);
+  const Ref<CardInfo> highest = CardInfo::CreateMockCardInfo(0, 1);
+  EXPECT_EQ(shown->MasterCardID, 1);
+  EXPECT_EQ(shown->Grade, highest->Grade);
+  EXPECT_EQ(shown->Level, highest->Level);
+  EXPECT_GT(shown->Level, 2);
 }
 
 // The details of a cleared lab show every artifact held, four to a line, each with its tooltip to the side the grid's

@@ -241,10 +241,9 @@ void UIListItemSocialActionRankGift::Apply(const Ref<SocialPost>& post) {
   if (cardViewer) {
     const Ref<MasterCard> card = master.MasterCard.GetOr(IntIn(param, "RepresentCardID"));
     if (card) {
-      // The holder's card as it was when posted; a post written before it was kept shows the card at its highest.
+      // The holder's hero at its highest level and grade, in the look the holder gave it.
       cardViewer->Apply(CardInfo::CreateMockCardInfo(
-          0, card->ID, IntIn(param, "RepresentCardLevel"), IntIn(param, "RepresentCardGrade"), false,
-          param.Get("RepresentCardIsTr").IsBool() && param["RepresentCardIsTr"].To<bool>(),
+          0, card->ID, -1, -1, false, param.Get("RepresentCardIsTr").IsBool() && param["RepresentCardIsTr"].To<bool>(),
           IntIn(param, "RepresentCardSkinID", 0), -1, true));
     }
   }
