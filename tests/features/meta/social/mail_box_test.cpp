@@ -7,6 +7,7 @@
 #include "features/meta/social/profile/validate_failer_list.h"
 #include "features/meta/social/social_menu.h"
 #include "platform/scene/scene.h"
+#include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "ui/framework/boxes/wait_boxes.h"
 #include "ui/framework/popup_controller.h"
@@ -98,6 +99,38 @@ TEST_F(MailBoxTest, ARefusedDeleteOfTheRequestsOrProfileShowsTheServersMessage) 
   }
   EXPECT_EQ(user->mails.Count(), 1) << "the request stays";
   EXPECT_TRUE(Scenes::FindAll<UserProfilePopup>().Empty());
+  user->mails.Clear();  // the request names the player who holds it
+}
+
+// The requests deleted all at once, the button goes with them; when a new request comes, it shows again and answers.
+TEST_F(MailBoxTest, TheDeleteOfAllRequestsAnswersAgainWhenANewRequestComes) {
+  const auto requestFrom = [&](const std::string& id) {
+    const auto request = New<UserMail>();
+    request->objectId = id;
+    request->Type = "FriendRequest";
+    request->From = user;
+    request->createdAt = Util::GetServerTime();
+    return request;
+  };
+  user->mails = {requestFrom("request-1")};
+  const auto menu = Open<SocialMenu>("SocialMenu", [&](Handle<SocialMenu> social) { social->Init(user, 2, hub); });
+  const Handle<MailBoxMenu> page = menu->GetPage<MailBoxMenu>();
+  page->DeleteAllFriendRequests();
+  Settle();
+  driver->Tap("yes");
+  const int call =
+      offline->calls.FindIndex([](const auto& each) { return each.function == "DeleteUserFriendRequestMails"; });
+  ASSERT_GE(call, 0);
+  offline->calls[call].finish({.reply = {{"ErrNo", "0"}}});
+  Settle();
+  EXPECT_TRUE(user->mails.Empty());
+  EXPECT_FALSE(page->deleteAllFriendRequestBtn->IsActive());
+
+  user->mails = {requestFrom("request-2")};
+  page->OnMessage(nullptr, EPopupMsg::UserMailFetched, {});
+  Settle();
+  EXPECT_TRUE(page->deleteAllFriendRequestBtn->IsActive());
+  EXPECT_TRUE(page->deleteAllFriendRequestBtn->IsInteractable()) << "a second delete of all can be asked";
   user->mails.Clear();  // the request names the player who holds it
 }
 
