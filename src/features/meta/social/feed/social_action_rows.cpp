@@ -257,6 +257,9 @@ void UIListItemSocialActionHelp::Apply(const Ref<SocialPost>& post) {
   if (Widget* row = Widget::On(*GetNode())) FitBackgroundToContent(*row, background);
 }
 
+void UIListItemSocialActionHelp::OnHelp() {}
+void UIListItemSocialActionHelp::OnReplay() {}
+
 // Raid rankings
 
 void UIListItemSocialActionRaidRankResult::Apply(const Ref<SocialPost>& post) {

@@ -112,6 +112,9 @@ class UIListItemSocialActionHelp : public UIListItem<Ref<SocialPost>> {
   Ref<ModObj> mode;           // read from the post, for the layout
 
   void Apply(const Ref<SocialPost>& post) override;
+  // The layout's help and battle buttons, which do nothing: the feed makes no row of this kind.
+  void OnHelp();
+  void OnReplay();
 };
 
 // An arena run won, with its battle to watch.
