@@ -35,7 +35,6 @@ void UIListItemTradeShop::Apply(const Ref<TradeShopItemInfo>& item) {
   priceFree->SetActive(free && item->SoldOut);
   freeNoti->SetActive(free && !item->SoldOut);
   price->SetActive(!free);
-  priceIcon->SetActive(!free);
   buyBtn->SetInteractable(!item->SoldOut);
   soldOut->SetActive(item->SoldOut);
   for (const Handle<Widget>& widget : disableWhenSoldOut) {

@@ -17,6 +17,7 @@
 #include "features/shop/random_box.h"
 #include "features/shop/shop_box.h"
 #include "features/shop/shop_menu.h"
+#include "features/shop/trade_shop.h"
 #include "platform/widgets/panel.h"
 #include "ui/framework/boxes/popup_boxes.h"
 #include "ui/framework/rewards/item_box.h"
@@ -354,6 +355,14 @@ TEST_F(ShopRoad, ATokenShopSellsItsDrawnSlotsForTheModesCoinsAndTheGaugeSkipTick
   EXPECT_EQ(Player()->Gold, gold - goods[priced]->CurrencyAmount);
   driver->Wait(0.3f);
   Shot("trade-bought");
+  // A good taken greys its picture's plate; one still on sale keeps it white.
+  const List<Handle<UIListItemTradeShop>> rows =
+      Scenes::Find<ShopMenu>()->GetNode()->GetAllInChildren<UIListItemTradeShop>();
+  ASSERT_EQ(rows.Count(), 6);
+  for (const Handle<UIListItemTradeShop>& row : rows) {
+    const Color shade = row->data->SoldOut ? Color{0.5f, 0.5f, 0.5f, 1} : Color();
+    EXPECT_EQ(row->itemBox->Get<Widget>()->color, shade) << row->data->ProductType;
+  }
   // More gold for the trades, from the page's own way to the gold station: a pouch for diamonds.
   Tap("tradeGold");
   driver->WaitFor("ChargingStationPopup/product0/charge");
