@@ -154,7 +154,7 @@ void LiveHubRooms::OnConnectedGuildRoom(const Ref<JoinedRoom>& room) {
   room->OnMessage("GuildInfoUpdated", [self](const Value& body) {
     const Ref<LiveHubRooms> rooms = self.Lock();
     const Handle<MainMenu> hub = Hub();
-    if (rooms && hub && rooms->IsOwnGuildRoom() && body.IsMap())
+    if (rooms && hub && hub->user && hub->user->GuildInfo && body.IsMap())
       Util::CopySameNameValues(body.AsMap(), *hub->user->GuildInfo);
   });
   room->OnMessage("QuestInfo", [self](const Value& body) {

@@ -169,7 +169,7 @@ TEST_F(GuildLogsTest, APlayerSentAwayLosesTheGuildsScreensRoomAndTokens) {
   EXPECT_TRUE(IsOpen("Bag"));
   EXPECT_TRUE(rooms.asked.Contains("leave guild"));
   EXPECT_EQ(ToastText(), ClientUtil::GetLocalStr("TOAST_KICKED_GUILD"));
-  EXPECT_TRUE(heard.Empty()) << "the line of a guild the player left is not shown";
+  EXPECT_EQ(heard, List<std::string>{"members"}) << "the line of a guild the player left is not shown";
   const Handle<GameContentToken> hall = WorldMap::Instance->FindToken(GameModType::GuildMenu);
   ASSERT_TRUE(hall);
   EXPECT_TRUE(hall->GetNode()->IsActive()) << "the guild hall's token is back";
@@ -199,9 +199,11 @@ TEST_F(GuildLogsTest, ARequestIsTakenInOrTurnedDown) {
 
   rooms.asked.Clear();
   user->GuildInfo = Guild(true);
+  heard.Clear();
   hub->OnGuildLog(Line("DeleteGuildJoinRequest", {{"UserId", "wren"}, {"TargetUserId", user->objectId}}));
   EXPECT_FALSE(user->GuildInfo);
   EXPECT_EQ(rooms.asked, List<std::string>{"leave guild"});
+  EXPECT_EQ(heard, List<std::string>{"members"});
   EXPECT_EQ(ToastText(), ClientUtil::GetLocalStr("TOAST_DELETE_GUILD_JOIN_REQUEST"));
 }
 

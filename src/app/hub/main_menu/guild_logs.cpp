@@ -135,8 +135,12 @@ void MainMenu::ApplyGuildLogChanges(const Ref<ChatInfo>& log) {
       break;
     case GuildLogCase::Other: break;
   }
-  // The player sent away or turned down keeps no copy of the guild to change.
-  if (!user->GuildInfo) return;
+  // The player sent away or turned down keeps no copy of the guild to change; the member list still hears of it.
+  if (!user->GuildInfo) {
+    const Ref<GuildRoomCallback> follow = guildRoomCallback;
+    if (members && follow && follow->onUpdateMemberList) follow->onUpdateMemberList();
+    return;
+  }
   ApplyGuildRecordChanges(*log, members);
 }
 
