@@ -356,7 +356,7 @@ bool KindTextWriter::Account(const std::string& f) const {
     if (p.Has("GiftCode")) Sub(p.Text("GiftCode"));
   } else if (OneOf(f, {"ClaimMailReward", "ClaimMailRewardAll"})) {
     if (p.Has("Title")) {
-      std::string title = p.Has("MulLangTitle") && p.Read("MulLangTitle").IsMap()
+      std::string title = p.Has("MulLangTitle")
                               ? UserMail::GetLocalized(p.Read("MulLangTitle").AsMap(), p.Text("Title"))
                               : GetLocalStr(p.Text("Title"));
       if (p.Has("MailCount")) title = Format(GetLocalStr("LABEL_CLAIM_MAIL_REWARD_ALL"), title, p.Text("MailCount"));

@@ -151,6 +151,8 @@ TEST_F(ActionLogTextsTest, ARecordLeftOutOrMisreadIsNotShown) {
   EXPECT_THROW(row->ApplyKindTexts("ClaimRaidLevelOpenReward", {}), KeyError);
   EXPECT_THROW(row->ApplyKindTexts("MadLabStart", {{"LabID", "two"}}), FormatError);
   EXPECT_THROW(row->ApplyKindTexts("InjectCard", {{"UserCardID", -12345}}), KeyError) << "a hero no longer owned";
+  EXPECT_THROW(row->ApplyKindTexts("ClaimMailReward", {{"Title", "LABEL_MAIL"}, {"MulLangTitle", "Mail"}}), CastError)
+      << "a mail's titles by language that are no dictionary";
 
   // A record that came with no parameters: a kind that reads one, even only to test it, stays hidden; a kind that
   // reads none is shown.
