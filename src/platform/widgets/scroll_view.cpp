@@ -103,6 +103,8 @@ void ScrollView::StopMoving() {
   flight_.reset();
 }
 
+void ScrollView::StopSpring() { flight_.reset(); }
+
 void ScrollView::SetScroll(Vec2 scroll) {
   StopMoving();
   at_start_ = false;

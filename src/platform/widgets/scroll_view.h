@@ -36,6 +36,7 @@ class ScrollView : public Panel, public PointerListener {
   // As near to the middle as the content's ends allow; at once for a strength of 0.
   void Reveal(const NodeLike& content, float strength = 8);
   void StopMoving();
+  void StopSpring();  // a throw under way goes on
 
   bool IsDragging() const { return dragging_; }
   Vec2 Momentum() const { return velocity_; }  // of the scroll, in units a second

@@ -314,12 +314,19 @@ void SeasonPassRewardPage::Apply(const Ref<UserInfo>& player, const Ref<MasterSe
   if (progressFG) progressFG->SetActive(true);
   if (titleRoot) titleRoot->SetActive(true);
   if (!scrollview) scrollview = rewardList->GetInParents<ScrollView>();
-  if (scrollview && tracked) StartRoutine(ShowTracked(), "ShowTracked");
+  if (scrollview && tracked) ShowTracked();
   if (highlightReward) highlightReward->Apply(season);
 }
 
+// Shown, the list is thrown and springs back from its ends; hidden, a spring under way stops and only a throw is kept.
+void SeasonPassRewardPage::OnEnable() {
+  if (scrollview) scrollview->restrictWithinPanel = true;
+}
+
 void SeasonPassRewardPage::OnDisable() {
-  if (scrollview) scrollview->StopMoving();
+  if (!scrollview) return;
+  scrollview->StopSpring();
+  scrollview->restrictWithinPanel = false;
 }
 
 // The line fills from the bottom of the track up to the marker, which stands at the step reached within the view.
@@ -337,8 +344,7 @@ void SeasonPassHighlightReward::Apply(const Ref<MasterSeasonPass>& season) {
   if (!season->HighlightRewardUIInfos.Empty()) ClientUtil::ApplyUIInfos(this, season->HighlightRewardUIInfos);
 }
 
-Routine SeasonPassRewardPage::ShowTracked() {
-  co_await Frames(3);  // the rows are laid out, and the list has come to rest at its top
+void SeasonPassRewardPage::ShowTracked() {
   rewardList->RePositionGrid();
   if (tracked) scrollview->Reveal(tracked->GetNode(), 0);
   scrollview->RestrictWithinBounds(false);

@@ -150,9 +150,10 @@ class SeasonPassRewardPage : public Component {
 
  private:
   void OnCreate() override;
+  void OnEnable() override;
   void OnDisable() override;
   void OnLateFrame() override;
-  Routine ShowTracked();
+  void ShowTracked();
   Ref<UserInfo> user;
   Handle<UIListItemSeasonPassRewards> tracked;
   bool fillToTop = false;  // the last step is reached: the line runs to the top of the view

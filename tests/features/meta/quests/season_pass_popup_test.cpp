@@ -92,6 +92,28 @@ TEST_F(SeasonPassTrack, TheTrackOpensAtTheStepReachedWithItsMarkerThereAndTheLin
   }
 }
 
+// The list stands at the step reached from the first frame the track is drawn, not at its top for a moment first.
+TEST_F(SeasonPassTrack, TheTrackIsDrawnAtTheStepReachedFromItsFirstFrame) {
+  pass->SeasonPassStep = 1;
+  Handle<SeasonPassPopup> screen;
+  ClientUtil::LoadScene<SeasonPassPopup>(
+      "SeasonPassPopup",
+      [&](Handle<SeasonPassPopup> opened) {
+        screen = opened;
+        opened->Init(user, {}, {});
+        opened->ChangeToRewardPage();
+      },
+      hub);
+  engine->StepFrames(1);
+  ASSERT_TRUE(screen);
+  const auto page = screen->rewardPage;
+  ASSERT_TRUE(page->Tracked());
+  const Rect view = page->scrollview->LocalRect();
+  const Rect row = page->Tracked()->Get<Widget>()->BoundsIn(page->scrollview->GetNode());
+  EXPECT_GE(row.Bottom(), view.Bottom() - 1);
+  EXPECT_LE(row.Top(), view.Top() + 1);
+}
+
 // A season that counts no week's points has no strip of them: the tabs of the quest pages take its place, and the
 // pages keep theirs.
 TEST_F(SeasonPassTrack, WithoutAWeeksLimitTheQuestTabsTakeThePlaceOfTheWeeksPoints) {
