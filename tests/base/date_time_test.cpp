@@ -47,6 +47,16 @@ TEST(DateTime, WritesTheGeneralFormOfACulture) {
   for (const auto& [culture, date, text] : cases) EXPECT_EQ(GeneralDateText(date, culture), text) << culture;
 }
 
+TEST(DateTime, WritesTheMonthDayFormOfACulture) {
+  const DateTime date(2027, 3, 6, 20, 0);
+  const struct {
+    const char* culture;
+    const char* text;
+  } cases[] = {{"en-US", "March 6"}, {"en-GB", "6 March"}, {"xx-YY", "March 06"}};
+  for (const auto& [culture, text] : cases) EXPECT_EQ(MonthDayText(date, culture), text) << culture;
+  EXPECT_EQ(MonthDayText(DateTime(2027, 11, 30), "en-US"), "November 30");
+}
+
 TEST(DateTime, KeepsTheCalendarFromYearOne) {
   EXPECT_EQ(DateTime().ToString("dddd d MMM yyyy"), "Monday 1 Jan 0001");
   EXPECT_EQ(DateTime(1970, 1, 1), DateTime::UnixEpoch());

@@ -29,7 +29,7 @@ class GuildBattleTimeItem : public Component {
   int GetBattleTimeID() const;
   void OnRequest();  // onClick of both buttons
 
-  static std::string SlotText(DateTime serverTime);  // "Saturday (5/11) 20:00", in the device's time
+  static std::string SlotText(DateTime serverTime);  // "Saturday(January 9) 20:00", in the device's time
 };
 
 // The only battle time of the week, when there is one: how long the battle lasts and when the guild gathers.

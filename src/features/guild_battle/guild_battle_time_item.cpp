@@ -1,4 +1,5 @@
 // The battle times of the week that the guild battle's request screen offers.
+#include "base/culture_dates.h"
 #include "core/local_text.h"
 #include "core/server_clock.h"
 #include "data/master/master_guild_battle.h"
@@ -21,8 +22,9 @@ std::string SpanText(DateTime start, DateTime end) {
 
 std::string GuildBattleTimeItem::SlotText(DateTime serverTime) {
   const DateTime local = serverTime - Util::TimeZoneOffset();
-  return Format("{0}({1}) {2}", ClientUtil::GetLocalStr("LABEL_" + local.ToString("dddd")), local.ToString("M"),
-                local.ToString("t"));
+  // The day in the month-day form of the language's culture; the clock in the game's own.
+  return Format("{0}({1}) {2}", ClientUtil::GetLocalStr("LABEL_" + local.ToString("dddd")),
+                MonthDayText(local, ClientUtil::GetLocalStr("CULTURE_CODE")), local.ToString("t"));
 }
 
 void GuildBattleTimeItem::Init(const Ref<GuildBattleTime>& row, bool hasPermission) {

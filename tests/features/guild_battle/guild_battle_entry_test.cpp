@@ -108,6 +108,8 @@ TEST_F(GuildBattleEntry, TheTimesOfferedAreTheEnabledRowsAtTheirPlaceOrTheOneTim
             (List<bool>{false, true, true}));
   EXPECT_TRUE(Shown(menu->times[1]->requestBtn));
   EXPECT_FALSE(Shown(menu->times[1]->changeBtn));
+  // The day in the month-day form of the language's culture ("en-US"), no nought before a day below ten.
+  EXPECT_EQ(menu->times[1]->time->GetText(), ClientUtil::GetLocalStr("LABEL_Saturday") + "(March 6) 20:00 ~ 21:00");
   Shot("guild-battle-entry-times");
   menu->Close();
   Settle();
