@@ -286,6 +286,13 @@ void CardMenu::UpdateSelectedCard(const Ref<CardInfo>& ci) {
   }
 }
 
+void CardMenu::TakeUpdatedCard(const Ref<CardInfo>& card) {
+  const Ref<CardInfo> selected = SelectedCard();
+  if (!selected || !card || card->ID != selected->ID) return;
+  selectedItem->Apply(card);
+  UpdateSelectedCard(card);
+}
+
 void CardMenu::ShowCardDetail() {
   const auto page = cardManageBox->GetCurPage();
   if (page == CardManageBoxSpinner::PageType::Enchant) enchantMenu->OnClose();
@@ -403,12 +410,10 @@ void CardMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Va
       UpdateTrSkillSlot(selected);
       UpdateStartingMemberMark();
       return UpdateSelectedCard(selected);
-    case EPopupMsg::CardInfoUpdated: {
-      const auto card = param.GetOr(0).As<Ref<CardInfo>>();
-      if (sender.Get() == this || !selected || !card || card->ID != selected->ID) return;
-      selectedItem->Apply(card);
-      return UpdateSelectedCard(card);
-    }
+    case EPopupMsg::CardInfoUpdated:
+      // What the menu itself tells its father of a card it has drawn already is not drawn again.
+      if (sender.Get() == this) return;
+      return TakeUpdatedCard(param.GetOr(0).As<Ref<CardInfo>>());
     default: return;
   }
 }

@@ -191,6 +191,8 @@ class CardMenu : public CardMenuBase, public ISkillBoxMenu {
   void ShowOwnedBtns(const Ref<CardInfo>& ci, const Ref<MasterCard>& mc);
   void ShowTicketBtns(const Ref<CardInfo>& ci, const Ref<MasterCard>& mc);
   void UpdateSelectedCard(const Ref<CardInfo>& ci);
+  // A card that changed elsewhere: the selected row takes it when it is the selected card, and the screen with it.
+  void TakeUpdatedCard(const Ref<CardInfo>& card);
   void ApplyTrLook(const Ref<CardInfo>& ci);
   void ShowCardDetail() override;
   void SetCenter(const Handle<MenuCardViewer>& target);

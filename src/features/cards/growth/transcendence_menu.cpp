@@ -390,7 +390,9 @@ void TranscendenceMenu::OnConfirmed(const Ref<CardInfo>& card, bool wildLost) {
   };
   // The presentation runs on the card menu, so that closing this page does not cut it short.
   cardMenu->StartRoutine(OnTranscendenceConfirm(card, endAction));
+  // The page speaks through the card menu, which reads the confirmed hero at once as well as telling its father.
   cardMenu->Send(EPopupMsg::CardInfoUpdated, {card});
+  cardMenu->TakeUpdatedCard(card);
   cardMenu->Send(EPopupMsg::NewUserInfoReceived);
 }
 

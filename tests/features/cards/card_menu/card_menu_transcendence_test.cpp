@@ -128,6 +128,43 @@ TEST_F(CardMenuTest, AWildSkillIsReplacedAlsoWhereNoDeckIsBeingEdited) {
   EXPECT_TRUE(page->toCardInfo) << "still open";
 }
 
+// The confirmed skill reaches the hero's face as the answer comes, before the presentation's own redraw: the menu
+// reads the card the page tells it of.
+TEST_F(CardMenuTest, AConfirmedSkillIsOnTheHerosFaceAsTheAnswerComes) {
+  const int topGrade = FindByID(MasterTable::Instance().MasterCard, kDameCinder)->LvLimit.Count();
+  const Ref<CardInfo> card = Owned(904, kDameCinder, 80, topGrade);
+  card->IsTr = true;
+  card->TrGrade = 0;
+  card->TrSkill = New<TrSkill>();
+  card->TrSkill->ID = -1;
+  const Ref<TrSkill> wild = GrantingTrSkill(AddCardSkill("WildAtb"));
+  card->TrSkillCandidates = {wild, wild, wild};
+  card->UpdateBasicInfo();
+  user->allCards.Add(card);
+  const auto menu = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, card, anchor, 0); });
+  ASSERT_TRUE(menu);
+  menu->ShowTranscendenceMenu(false);
+  Settle();
+  const Handle<TranscendenceMenu> page = menu->transcendenceMenu;
+  page->OnSelected(page->skillCandidate[0]);
+  page->TranscendenceConfirm();  // an empty slot: no question
+  Settle();
+  ASSERT_EQ(offline->calls.Last().function, "TranscendenceConfirm");
+  const auto element = [&] { return menu->GetSelectedCardViewer()->marks->element->SpriteName(); };
+  ASSERT_NE(element(), "element_Wild");
+
+  const Ref<CardInfo> confirmed = Util::DeepCopy(card);
+  confirmed->TrSkill = Util::DeepCopy(wild);
+  confirmed->TrSkillCandidates = {};
+  offline->calls.Last().finish({.reply = {{"ErrNo", "0"}, {"UpdatedCard", ParseJson(ToJson(Value(confirmed)))}}});
+  engine->StepFor(0.2f);
+  ASSERT_LT(0.2f, page->waitForCardEff);
+  EXPECT_EQ(element(), "element_Wild");
+  engine->StepFor(3);
+  EXPECT_EQ(element(), "element_Wild");
+  EXPECT_FALSE(menu->enchanting);
+}
+
 // Turning back a wild hero asks the screen that keeps an edited deck to save it first, and only that screen goes on
 // to the decks and the call. Shown from anywhere else, nothing follows the yes: no deck is asked about, nothing is
 // sent, and the hero stays as it is.
