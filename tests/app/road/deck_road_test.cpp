@@ -167,7 +167,7 @@ void DeckRoad::BuildsTheNewDeckInTheEditor() {
   ExpectTheHubsBackButtonAlone(builder->GetNode(), "the deck builder");
   Tap("saveDeck");
   Shot("editor-built");
-  Tap("DeckEditor/done");
+  Tap("backBtn");
   Answered([] { return !Deck(1)->CardList.Contains(-1); }, "the server to keep the built deck");
   Tap("decks");
   driver->WaitFor("BattleSettingListPopup/buy");

@@ -197,7 +197,7 @@ TEST_F(GrowthRoad, AHeroIsPutInTheDeckShownEnchantedBrokenThroughAndFedByTouchAn
   Tap("backBtn");
   driver->WaitUntil([] { return !BTMenu(); }, "the breakthrough screen to close");
   CloseMenu();
-  Tap("done");
+  Tap("backBtn");
   Answered([] { return Player()->BattleSetting[0]->CardList[kSlot] == kKeelID; }, "the saved deck");
 
   // The next battle's deck counts the stronger knight; all of it is there after a restart.

@@ -84,7 +84,7 @@ void NewcomerHour::PutsTheNewHeroInTheDeck() {
   Tap("CardMenu/close");
   driver->WaitUntil([] { return !Scenes::Find<CardMenu>(); }, "the card menu to close");
   driver->Wait(1);
-  Tap("DeckEditor/done");
+  Tap("backBtn");
   driver->WaitUntil([&] { return Player()->BattleSetting[0]->CardList.Contains(hero->ID); }, "the deck kept");
   driver->Wait(1);
   Tap("mapBtn");
