@@ -78,6 +78,10 @@ bool GuildSkillDrag::TakesDrag(Vec2 direction) {
     if (row && row->tooltip) row->tooltip->SetEnabled(false);
   }
   lifting_ = DragObject::TakesDrag(direction) && liftable && lift;
+  // A press that scrolls the list counts as released: the icon it lifted goes back to its row.
+  if (!lifting_) {
+    if (const Handle<UIListItemGuildSkillInven> row = GetInParents<UIListItemGuildSkillInven>()) row->PutBack();
+  }
   return lifting_;
 }
 
@@ -228,26 +232,15 @@ void UIListItemGuildSkillInven::OnClick() {
   if (button && button->IsInteractable() && father) father->OnClickSkill(this);
 }
 
+// Pressed, a draggable row's icon leaves its row for the screen's drag panel, where no list clips it, and sounds; a
+// release or a scroll that takes the finger puts it back.
 void UIListItemGuildSkillInven::OnPress() {
   if (father) father->OnPress(this);
-}
-
-void UIListItemGuildSkillInven::OnRelease() {
-  if (father) father->OnPress(this);
-  if (tooltip) tooltip->SetEnabled(true);
-}
-
-Handle<Node> UIListItemGuildSkillInven::Carried() const {
-  if (!dragObject) return dragMove;
-  return dragObject->target ? dragObject->target : dragObject->GetNode();
-}
-
-// Lifted: the icon leaves its row for the screen's drag panel, where no list clips it, and the list holds still.
-void UIListItemGuildSkillInven::OnDragBegin() {
-  if (father) father->OnPress(this);
-  if (!dragable || !dragMove) return dragObject->CancelDrag();
-  if (tooltip) tooltip->SetEnabled(false);
+  if (!dragable || !dragMove || lifted_) return;
+  lifted_ = true;
+  StopRoutine("CheckHover");
   const Handle<Node> carried = Carried();
+  Tween::CancelAll(dragMove);
   dragHome_ = carried->Parent();
   dragHomePosition_ = carried->LocalPosition();
   if (father && father->dragPanel) {
@@ -255,6 +248,32 @@ void UIListItemGuildSkillInven::OnDragBegin() {
     carried->SetParent(father->dragPanel);
   }
   SoundManager::Instance()->PlaySfx(soundPress);
+}
+
+// A release that no drag took: the icon goes back to its row. A drag's own end does that with its drop.
+void UIListItemGuildSkillInven::OnRelease() {
+  if (father) father->OnPress(this);
+  if (tooltip) tooltip->SetEnabled(true);
+  if (!dragObject || !dragObject->IsDragging()) PutBack();
+}
+
+void UIListItemGuildSkillInven::PutBack() {
+  if (!std::exchange(lifted_, false)) return;
+  StopRoutine("CheckHover");
+  Tween::CancelAll(dragMove);
+  if (father && father->dragPanel) father->dragPanel->SetActive(false);
+  RollbackDragObjectTarget();
+}
+
+Handle<Node> UIListItemGuildSkillInven::Carried() const {
+  if (!dragObject) return dragMove;
+  return dragObject->target ? dragObject->target : dragObject->GetNode();
+}
+
+// A lift up or down: the list holds still and the icon follows the finger over the slots.
+void UIListItemGuildSkillInven::OnDragBegin() {
+  if (!dragable || !dragMove || !lifted_) return dragObject->CancelDrag();
+  if (tooltip) tooltip->SetEnabled(false);
   RestartRoutine(CheckHover(), "CheckHover");
 }
 
@@ -290,10 +309,8 @@ void UIListItemGuildSkillInven::SnapOnto(const Handle<UIListItemUsingGuildSkill>
 void UIListItemGuildSkillInven::OnDragRelease() {
   if (father) father->OnPress(this);
   if (tooltip) tooltip->SetEnabled(true);
-  StopRoutine("CheckHover");
-  if (father && father->dragPanel) father->dragPanel->SetActive(false);
   const Handle<UIListItemUsingGuildSkill> target = std::exchange(hoverTarget_, {});
-  RollbackDragObjectTarget();
+  PutBack();
   if (target) target->OnSkillDrop(this);
 }
 

@@ -73,7 +73,7 @@ class UIListItemGuildSkillInven : public UIListItem<Ref<MasterGuildSkill>> {
   Handle<Node> dragMove;              // [optional] the icon as dragged: on the finger, or on the slot below it
   Handle<GuildSkillDrag> dragObject;  // [optional] follows the finger with its target, which holds `dragMove`
   Handle<GuildSkillPopup> father;     // [optional]
-  Ref<AudioClip> soundPress;          // when the icon is lifted
+  Ref<AudioClip> soundPress;          // when a draggable icon is pressed
   Ref<AudioClip> soundHover;          // when the lifted icon comes over another slot
   Color MaxLevelColor{1, 0.92941177f, 0, 1};
   bool dragable = false;
@@ -97,6 +97,7 @@ class UIListItemGuildSkillInven : public UIListItem<Ref<MasterGuildSkill>> {
   void OnDragBegin();
   void OnDragRelease();
   void RollbackDragObjectTarget();
+  void PutBack();  // the release of a lifted icon without a drop
   Handle<UIListItemUsingGuildSkill> HoverTarget() const { return hoverTarget_; }
 
  protected:
@@ -114,6 +115,7 @@ class UIListItemGuildSkillInven : public UIListItem<Ref<MasterGuildSkill>> {
 
   Handle<Node> dragHome_;
   Vec3 dragHomePosition_;
+  bool lifted_ = false;  // from a press to its release: the icon sits on the drag panel
 };
 
 // The skills of one guild level: its label, grey while the guild is below it, and its skills.

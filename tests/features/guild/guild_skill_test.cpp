@@ -137,6 +137,35 @@ TEST_F(GuildSkillScreens, ALiftedSkillSitsOnTheSlotUnderTheFingerAndIsPutThereWh
   EXPECT_EQ(banner->dragMove->LocalPosition(), (Vec3{})) << "back in its row";
 }
 
+// The press itself lifts a skill that may go into a slot onto the drag panel; let go without a move, it is back in its
+// row and the tap opens its details. A skill that may not be dragged stays where it is.
+TEST_F(GuildSkillScreens, APressLiftsADraggableSkillAndAReleaseWithoutADropPutsItBack) {
+  const auto screen = OpenSkills();
+  const auto locked = RowOf(screen, 2);
+  ASSERT_FALSE(locked->dragable);
+  locked->button->GetNode()->SetName("locked");
+  driver->Grab("locked");
+  EXPECT_FALSE(screen->dragPanel->IsActive());
+  driver->LetGo();
+  Settle();
+  screen->usingContextPopup->Close();  // the tap opened its details
+  Settle();
+
+  const auto banner = RowOf(screen, 0);
+  ASSERT_TRUE(banner->dragable);
+  banner->button->GetNode()->SetName("banner");
+  const Handle<Node> home = banner->dragMove->Parent()->Parent();
+  driver->Grab("banner");
+  EXPECT_TRUE(screen->dragPanel->IsActive()) << "lifted on the press";
+  EXPECT_EQ(banner->dragMove->Parent()->Parent(), screen->dragPanel);
+  Shot("guild-skill-pressed");
+  driver->LetGo();
+  Settle();
+  EXPECT_FALSE(screen->dragPanel->IsActive());
+  EXPECT_EQ(banner->dragMove->Parent()->Parent(), home) << "back in its row";
+  EXPECT_TRUE(screen->usingContextPopup->panel->IsActive()) << "the tap still opens the skill";
+}
+
 // A finger that goes sideways scrolls the list and one that goes down leaves it: the skill's tooltip goes until the
 // finger is lifted. Only a move up or down lifts the icon.
 TEST_F(GuildSkillScreens, ASkillsTooltipGoesWhileTheFingerScrollsOrMovesDownAndComesBackOnRelease) {
