@@ -174,7 +174,7 @@ void PvPArenaPage::ShowRun(const PvPArenaDeckInfo& run) {
   userStatViewer->Apply(dummy->BattleSetting[0], dummy, false);
   cardBtnNoti->SetActive(!finished && run.DiscardCount < run.Lose && !ArenaDeck::Refilling(run));
   masteryBtnNoti->SetActive(!finished && Sum(run.Mastery) < MasteryBudget());
-  if (LobbyConnection::Searching() && LobbyConnection::IsArena()) ShowSearching(true);
+  if (LobbyConnection::Searching()) ShowSearching(true);
 }
 
 // What a new run costs: a ticket, diamonds, or one of the week's free starts.
@@ -408,7 +408,6 @@ bool PvPArenaPage::ProcessMessage(const Ref<IPopup>& sender, EPopupMsg msg, cons
       return false;
     }
     case EPopupMsg::LobbyConnected:
-      if (!LobbyConnection::IsArena()) return false;
       if (father) father->Send(EPopupMsg::PvPSearchOpponentStart, {kMode});
       ShowSearching(true);
       return false;
