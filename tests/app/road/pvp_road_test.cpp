@@ -186,6 +186,12 @@ TEST_F(PvPRoad, APlayerAloneIsMatchedWithTheBotAndPlaysTheMatchToTheRoomsVerdict
   driver->WaitUntil([] { return bool(Scenes::Find<PvPResult>()); }, "the result");
   driver->WaitFor("btnMenu");
   Shot("pvp-result");
+  // The room goes a while after its verdict, and its heartbeats with it: the result stays until the player leaves it,
+  // with no word of a lost connection.
+  const auto read = std::chrono::steady_clock::now() + std::chrono::seconds(25);
+  while (std::chrono::steady_clock::now() < read) driver->Wait(0.25f);
+  EXPECT_TRUE(Scenes::Find<PvPResult>()) << "the result closed under the player";
+  EXPECT_FALSE(Match() && Match()->reconnectRoutine.IsRunning()) << "a lost connection taken back";
 
   // The result is the room's: the points moved by the verdict, as the backend recorded it.
   const Ref<PvPResultInfo> verdict = Match() ? Match()->resultInfo : Scenes::Find<PvPResult>()->resultInfo;
