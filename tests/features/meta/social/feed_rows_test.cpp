@@ -227,6 +227,35 @@ TEST_F(FeedRowsTest, AStrangersRequestButtonStandsClearOfTheRowsOtherButtons) {
   }
 }
 
+// A long author line stops short of the date at the row's top right, on every row that shows both.
+TEST_F(FeedRowsTest, TheAuthorLineStandsClearOfTheDate) {
+  const std::tuple<const char*, const char*, const char*> rows[] = {
+      {"FeedArenaRow", "ArenaClear", "{}"},
+      {"FeedGachaRow", "Gacha", R"({"Cards":[],"ShopId":0})"},
+      {"FeedGiftRow", "Gift", "1"},
+      {"FeedHardOutpostRow", "ToHardOutpost", "1"},
+      {"FeedLevelUpRow", "LevelUp", "12"},
+      {"FeedMastersLabRow", "MastersLabClear", "{}"},
+      {"FeedRankRow", "RankGift", R"({"RankID":0,"Level":3,"Nickname":"Ash#1200","Rank":2,"RepresentCardID":1})"},
+      {"FeedStaminaRow", "StaminaReq", "100"}};
+  for (const auto& [kind, type, param] : rows) {
+    const auto row = Show<SocialActionBase>(
+        Format(R"(<Column component="UIList" width="508" alignX="Fill"><Use template="Social/{0}"/></Column>)", kind));
+    row->user = user;
+    const Ref<SocialPost> post = Post(type, "Bramblethorn Wanderer of the Eastern Marches#7731", 1234);
+    post->Param = param;
+    post->createdAt = ServerDateTime(DateTime::Parse("2027-12-28 23:59:00"));
+    row->Apply(post);
+    row->SetActive(true);
+    Settle();
+    ASSERT_TRUE(row->GetNode()->IsActive()) << kind;
+    Shot(Format("feed-long-author-{0}", kind));
+    const Rect author = row->nickname->GetNode()->Get<Widget>()->BoundsIn(row->GetNode());
+    const Rect date = row->date->GetNode()->Get<Widget>()->BoundsIn(row->GetNode());
+    EXPECT_FALSE(author.Overlaps(date)) << kind;
+  }
+}
+
 // A friend request counts as sent when the server takes it, also when the feed closed before the reply: a row of that
 // author made later offers no second request. A refusal other than "already sent" leaves the author askable.
 TEST_F(FeedRowsTest, ARequestAnsweredAfterItsRowIsGoneStillCounts) {
