@@ -127,10 +127,8 @@ void DailyLoginPresent::OnReqBtn() {
 // The wait box comes down whatever the answer, also when the screen has closed meanwhile: the box blocks the map.
 void DailyLoginPresent::OnReqReply(const CloudResult& result) {
   if (result.failed) {
-    if (!sceneClosed) {
-      SendUp(EPopupMsg::RequireToastMsg, {GetLocalStr(result.error)});
-      takeBtn->SetInteractable(true);
-    }
+    SendUp(EPopupMsg::RequireToastMsg, {GetLocalStr(result.error)});
+    if (!sceneClosed) takeBtn->SetInteractable(true);  // the button went with the scene
   } else {
     SendUp(EPopupMsg::NewUserInfoReceived, {user});
     OnReward(result.reply);

@@ -107,6 +107,7 @@ TEST_F(ScreenTest, TheLoginPresentsAnswerLiftsTheWaitBoxAlsoAfterTheScreenClosed
     Settle();
     EXPECT_FALSE(hub->packetWaitBox->IsActive()) << refused;
     EXPECT_EQ(Util::IsToday(user->LoginGiftTakenTime), !refused) << "only a paid gift counts as taken";
+    EXPECT_EQ(hub->toasts.Count(), refused ? 1 : 0) << "a refusal still reaches the player";
   }
 }
 
