@@ -608,6 +608,7 @@ TEST_F(CardMenuTest, AMythHeroCentredOnADeckReadsOnItsFaceWhatItsPanelReads) {
 TEST_F(CardMenuTest, ANewOrderDealsTheCardsAgainAroundTheSameCentredCard) {
   user->allCards.Add(Owned(900, kDameCinder, 80, 4));
   user->allCards.Add(Owned(901, kDameCinder, 2));
+  user->GetCardInfo((*deck)[kFireKnightSlot])->Level = 90;  // first by tier, last by level
   Preferences::SetInt(CardMenu::kSortPreference, static_cast<int>(CardMenu::CardSortEnum::Tier));
   const auto menu = OpenOnSlot(kFireKnightSlot);
   ASSERT_TRUE(menu);
@@ -636,6 +637,9 @@ TEST_F(CardMenuTest, ANewOrderDealsTheCardsAgainAroundTheSameCentredCard) {
   EXPECT_EQ(menu->SelectedCard()->ID, 901);
   EXPECT_TRUE(menu->cardPopList->GetAllItems<UIListItemCardMenuItem>().All(
       [](const auto& row) { return row->cardViewer->GetNode()->IsActive(); }));
+  // The rows took their new cards by place: the list still closes onto the slot's own card, now in another row.
+  ASSERT_NE(ListedIDs(menu).IndexOf((*deck)[kFireKnightSlot]), 0);
+  EXPECT_EQ(menu->usingItem->GetData()->ID, (*deck)[kFireKnightSlot]);
 }
 
 TEST_F(CardMenuTest, ACardThatIsNotThePlayersOffersNoGrowth) {
