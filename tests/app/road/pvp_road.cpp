@@ -308,6 +308,14 @@ int PvPRoad::KeptMoves(const std::string& room) const {
   return kept ? ParseJson((*kept)["record"].AsText())["actions"].AsList().Count() : -1;
 }
 
+void PvPRoad::KillGame() {
+  if (const Handle<PvPScene> match = Match(); match && match->room) {
+    match->room->onLeave = nullptr;
+    match->room->Leave(false);
+  }
+  Quit();
+}
+
 void PvPRoad::RestartUntilTheSeatIsTakenBack(int connections, int moves, const std::string& what) {
   server.reset();
   StartServer();

@@ -51,6 +51,9 @@ class PvPRoad : public ModeRoad {
 
   // Plays the player's side by touch until the room has decided the match, or for `moves` moves.
   void PlayMatch(int moves = 400);
+  // As the system ends the game in the middle of a match: the match's connection drops without a word, and the game
+  // goes.
+  void KillGame();
   void ExpectTheGroundInSight(const std::string& when);
   // Through the server's store, a hero that the starters lack, and a second deck: the first with that hero in its
   // place. Answers the hero's master id.

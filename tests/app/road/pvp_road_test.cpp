@@ -175,7 +175,7 @@ TEST_F(PvPRoad, APlayerAloneIsMatchedWithTheBotAndPlaysTheMatchToTheRoomsVerdict
   // Killed in the middle of the match and started again, the game takes its seat back and the match goes on.
   const std::string room = Match()->room->Id();
   const int played = Match()->RoomState()->userActions.Count();
-  Quit();
+  KillGame();
   Launch();
   WaitForHub();
   EXPECT_TRUE(Player()->PvPInfo) << "the start-up hears of the seat";
@@ -356,7 +356,7 @@ TEST_F(PvPRoad, AGameStartedAgainInThePlayersOwnTurnGoesOnWithThatTurnByTouch) {
   driver->WaitUntil(myTurnAtRest, "the turn kept after the swap");
 
   const int played = Match()->RoomState()->userActions.Count();
-  Quit();
+  KillGame();
   Launch();
   WaitForHub();
   driver->WaitUntil([] { return Match() && Match()->started && Match()->gv1 && Match()->gv2; }, "the match again");
@@ -366,6 +366,14 @@ TEST_F(PvPRoad, AGameStartedAgainInThePlayersOwnTurnGoesOnWithThatTurnByTouch) {
   const int again = Match()->RoomState()->userActions.Count();
   PlayMatch(1);
   EXPECT_GT(Match()->RoomState()->userActions.Count(), again) << "a move made by touch";
+
+  // A game that quits, rather than being ended, leaves its match as the match's own exit does: no seat is left.
+  Quit();
+  Launch();
+  WaitForHub();
+  driver->Wait(2);
+  EXPECT_FALSE(Player()->PvPInfo) << "a seat kept for a game that quit";
+  EXPECT_FALSE(Match()) << "the match taken up again";
 }
 
 TEST_F(PvPRoad, TheRankedPageShowsALongNameAndALargeRecord) {

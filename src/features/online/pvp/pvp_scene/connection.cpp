@@ -46,16 +46,10 @@ void PvPScene::OnCreate() {
   }
 }
 
-// The game goes without closing the match (the system ends it): the connection ends, but the seat is the player's
-// still, for the game that starts next. Only quitting the match gives it up.
+// The screen that goes leaves its room as its close does. A game the system ends without a word keeps its seat for
+// the game that starts next: its connection is lost rather than left.
 void PvPScene::OnDestroy() {
-  CancelCalls("HeartBeat");
-  if (const Ref<JoinedRoom> left = std::exchange(room, nullptr)) {
-    left->RemoveAllListeners();
-    left->onLeave = nullptr;
-    left->onError = nullptr;
-    left->Leave(false);
-  }
+  Disconnect();
   ScenePopupController::OnDestroy();
 }
 
