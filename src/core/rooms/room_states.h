@@ -80,7 +80,7 @@ struct GuildPlayerState : Object {
   int level = 0;
   std::string GuildRole;
   bool IsGuest = false;
-  int battleSettingIndex = -1;  // negative while no deck is registered
+  int battleSettingIndex = 0;  // negative while no deck is registered: the server sets it so
   int UsedActionCount = 0;
   int DiscardedActionCount = 0;
   int TileClearCount = 0;

@@ -168,6 +168,7 @@ Ref<GuildPlayerState> GuildBattleMatch::MakePlayer(const std::string& playerId, 
   player->guildId = setup_.sides[side].guildId;
   player->nickname = playerId;
   player->status = "idle";
+  player->battleSettingIndex = -1;  // no deck registered yet
   player->IsGuest = true;
   for (const GuildBattleSetup::Member& member : setup_.sides[side].members) {
     if (member.id != playerId) continue;
