@@ -208,6 +208,7 @@ void DungeonEventDungeonMenu::UpdateDungeonToken() {
     previous = token->GetNode();
   }
 
+  firstClearItem->SetActive(false);
   const Value* all = eventInfo->DungeonSettingParams.Find("ShowAllFirstClearItem");
   const bool showAll = all && all->IsBool() && all->As<bool>();
   for (int index = 0; index < eventInfo->Dungeons.Count(); ++index) {

@@ -50,6 +50,7 @@ class DungeonEventDungeonMenu : public NpcFuncPopup {
   Handle<DungeonEventDungeonToken> dungeonTokenTemplate;
   Handle<Node> dungeonPath;
   Handle<Label> dungeonDesc;
+  Handle<ItemBox> firstClearItem;                        // the map's own first-clear box, which stays hidden
   List<Handle<DungeonEventDungeonToken>> dungeonTokens;  // [optional] grown on demand, reused by place
 
   Ref<MasterDungeonEvent> eventInfo;
