@@ -765,18 +765,19 @@ TEST_F(HubTest, AgainOnADuelsResultOpensTheDuelsMenuOnItsTabAFrameLater) {
   }
 }
 
-// The guide's panel is to slide in again after the player's own battle, not after a duel; any other screen leaves it
-// as it was.
-TEST_F(HubTest, TheGuidePanelShowsAgainAfterABattleButNotAfterADuel) {
+// Every screen that closes hides the guide's panel and says whether it may slide in again: only a closed battle
+// scene lets it; the end of a duel, which closes no screen, leaves it as it was.
+TEST_F(HubTest, TheGuidePanelMayShowAgainOnlyOnceABattleSceneHasClosed) {
   ASSERT_TRUE(hub->guideQuestViewer);
   for (const bool before : {false, true}) {
+    hub->guideQuestViewer->SetActive(true);
     hub->guideQuestViewer->canShow = before;
     const auto other = OpenScreen("Bag");
     other->Close();
     engine->Step();
-    EXPECT_EQ(hub->guideQuestViewer->canShow, before);
+    EXPECT_FALSE(hub->guideQuestViewer->canShow);
+    EXPECT_FALSE(hub->guideQuestViewer->IsActive());
   }
-  hub->guideQuestViewer->canShow = false;
   EXPECT_THAT(CrashNotes::Describe(), testing::HasSubstr("CurrentScene: " + hub->GetName()));
 
   const auto battle = OpenScreen("Battle2");
@@ -788,7 +789,7 @@ TEST_F(HubTest, TheGuidePanelShowsAgainAfterABattleButNotAfterADuel) {
   EXPECT_FALSE(hub->guideQuestViewer->IsActive()) << "hidden until it is shown again";
 
   hub->Send(EPopupMsg::PvPBattleEnd);
-  EXPECT_FALSE(hub->guideQuestViewer->canShow);
+  EXPECT_TRUE(hub->guideQuestViewer->canShow);
 }
 
 // A search left behind its closed menu: its own button rises out of the duels' token after a moment, over the token as

@@ -179,6 +179,11 @@ void HubMessages::PlayAgain(std::string_view result, const std::string& menu, in
 }
 
 void HubMessages::FollowUpClosed() {
+  // The guide's panel may slide in again only once a battle scene has closed.
+  if (hub.guideQuestViewer) {
+    hub.guideQuestViewer->UserinfoUpdated(user);
+    hub.guideQuestViewer->canShow = IsFrom(kBattleScene);
+  }
   hub.OfferFollowUpTutorial();
   if (IsFrom(kBattleScene) || IsFrom("SocialMenu")) hub.UpdateNewFeedNoti();
 }
@@ -203,11 +208,6 @@ void HubMessages::LeaveBattleScene() {
   hub.ui->SetActive(true);
   hub.myHome->UpdateUserInfo(user);
   RefreshHomeNoti();
-  // The guide's panel slides in again after a battle of the player's own, not after a duel.
-  if (hub.guideQuestViewer) {
-    hub.guideQuestViewer->UserinfoUpdated(user);
-    hub.guideQuestViewer->canShow = msg == EPopupMsg::Closed;
-  }
   // The diary's guide row shows where the guide stands.
   if (const Handle<DiaryMenu> diary = hub.diaryMenu.As<DiaryMenu>()) diary->UpdateUserInfo(user);
   hub.topbar->Apply(user, &hub);
