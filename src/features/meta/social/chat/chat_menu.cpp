@@ -149,5 +149,4 @@ void ChatMenu::ShowButton(bool show) {
 void ChatMenu::UpdateUserInfo(const Ref<UserInfo>& player) {
   user = player;
   channelChat->UpdateUserInfo(player);
-  guildChat->user = player;
 }
