@@ -163,3 +163,10 @@ void ShopMenu::ShowCardGrowthPass(const Handle<UIListItemCardGrowthPass>& item) 
 }
 
 void ShopMenu::OnLink(const List<std::string>& path) { pageRoot->OnLink(path); }
+
+void ShopMenu::OnWillSaveScene() {
+  for (const Handle<ShopPageBase>& page : pageRoot->tabPages) {
+    page->OnWillSaveScene();
+    page->SetActive(false);
+  }
+}

@@ -38,6 +38,7 @@ class ShopMenu : public ScenePopupController {
   void ShowCardGrowthPass(const Handle<UIListItemCardGrowthPass>& item);
   // Follows a deep link: the tab names of the path, from the root's.
   void OnLink(const List<std::string>& path);
+  void OnWillSaveScene();  // a scene is stored with the root's pages put away
 
  private:
   void ShowPolicyBox(const std::string& text, float fontSize, float width, float lineSpacing);

@@ -170,6 +170,10 @@ void ShopPageBase::UpdatePrice() {
   }
 }
 
+void ShopPageBase::OnWillSaveScene() {
+  for (const Handle<ShopPageBase>& page : tabPages) page->OnWillSaveScene();
+}
+
 void ShopPageBase::OnLink(List<std::string> path) {
   if (path.Empty()) return;
   const Handle<Node> button = TabNamed(path[0]);

@@ -37,6 +37,7 @@ class ShopPageBase : public Component {
   virtual void UpdateUserInfo(const Ref<UserInfo>& player);
   virtual void UpdatePrice();
   virtual bool IsEmpty() { return false; }
+  virtual void OnWillSaveScene();  // before the layout is stored: every child page in turn
 
   // For pages that make their tabs at run time.
   void AddTab(const Handle<Node>& tabBtn, const Handle<ShopPageBase>& page);
