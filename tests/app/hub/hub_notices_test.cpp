@@ -10,6 +10,7 @@
 #include "battle/view/results/three_card_picker.h"
 #include "core/server_clock.h"
 #include "data/master/master_achievement.h"
+#include "data/master/master_attendance.h"
 #include "data/master/master_quest.h"
 #include "data/master/master_records.h"
 #include "data/master/shop_banner.h"
@@ -477,6 +478,26 @@ TEST_F(HubTest, AnAttendanceKeepsItsOwnButton) {
   user->CurEventAttendanceList.Clear();
   hub->UpdateLeftTopBtns();
   EXPECT_EQ(hub->activatedAttendceButtons.Count(), 3);
+}
+
+// An attendance whose master row names its own button icon shows it on its button, in place of the column's calendar.
+TEST_F(HubTest, AnAttendanceButtonShowsTheIconItsEventNames) {
+  const auto info = New<EventAttendanceInfo>();
+  info->MasterID = 1;
+  info->AttendanceCnt = 1;
+  info->EndDate = InHours(48);
+  const Ref<MasterEventAttendance> master = info->GetMasterEvent();
+  ASSERT_TRUE(master);
+  const std::string kept = std::exchange(master->ButtonIcon, "icon_gift");
+  user->CurEventAttendanceList = {info};
+  hub->UpdateLeftTopBtns();
+  master->ButtonIcon = kept;
+  ASSERT_EQ(hub->activatedAttendceButtons.Count(), 1);
+  const Handle<EventAttendceButtonInfo> button = hub->activatedAttendceButtons[0];
+  ASSERT_TRUE(button->IsShowing() && button->buttonSprite);
+  EXPECT_EQ(button->buttonSprite->SpriteName(), "icon_gift");
+  EXPECT_TRUE(button->buttonSprite->IsActiveInScene()) << "the icon the button shows";
+  EXPECT_EQ(button->buttonSprite->GetNode()->Parent(), button->GetNode());
 }
 
 // A finished quest's toast over the map: its claim, tapped, claims that quest, and the server's rewards come in their
