@@ -9,8 +9,12 @@
 #include "ui/framework/scene_popup_controller.h"
 
 AchievementManager& AchievementManager::Instance() {
-  static AchievementManager instance;
-  return instance;
+  static const Ref<AchievementManager> instance = New<AchievementManager>();  // counted, as battles hold it too
+  return *instance;
+}
+
+void AchievementManager::OnEvent(const std::string& evt, int64_t customValue, int64_t, const std::string&) {
+  OnEvent(evt, customValue);
 }
 
 void AchievementManager::SetUserInfo(const Ref<UserInfo>& player, const Handle<ScenePopupController>& listener) {

@@ -1,4 +1,5 @@
 #include "features/modes/mode_battle.h"
+#include "features/meta/achievement_manager.h"
 #include "features/meta/quests/diary_menu.h"
 
 #include "battle/engine/game_master.h"
@@ -145,7 +146,7 @@ void OpenBattle(const Ref<GameMaster>& engine, const PopupListener& listener, bo
     const std::string& mod = engine->battleStatus->Mod;
     const bool counted = mod != "StoryDungeon" && mod != "TrainingDungeon";
     if (counted && mod != "Arena" && mod != "LegendArena" && mod != "MastersLab") {
-      view->eventListeners.Add(New<AchievementListener>());
+      view->eventListeners.Add(Ref<AchievementManager>(&AchievementManager::Instance()));
     }
     if (counted) SayThroughListener(listener, EPopupMsg::AddQuestEventListener, {Value(Ref<Object>(view.Lock()))});
     if (resumed) {

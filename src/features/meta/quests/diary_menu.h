@@ -304,12 +304,6 @@ class SeasonPassQuestListener : public Object, public IEventListener {
   Handle<ScenePopupController> father;
 };
 
-// Hands the battle's events to the achievement counter, which is no object of its own.
-class AchievementListener : public Object, public IEventListener {
- public:
-  void OnEvent(const std::string& evt, int64_t customValue, int64_t addCount, const std::string& condition) override;
-};
-
 // Adapts a side menu to the list of a battle's listeners, which holds records.
 class MenuEventListener : public Object, public IEventListener {
  public:

@@ -241,10 +241,6 @@ bool DiaryMenu::AchievementComesFirst(const MasterAchievement& x, const MasterAc
 
 // ---- listeners ----
 
-void AchievementListener::OnEvent(const std::string& evt, int64_t customValue, int64_t, const std::string&) {
-  AchievementManager::Instance().OnEvent(evt, customValue);
-}
-
 void MenuEventListener::OnEvent(const std::string& evt, int64_t customValue, int64_t addCount,
                                 const std::string& condition) {
   if (menu_) menu_->OnEvent(evt, customValue, addCount, condition);
