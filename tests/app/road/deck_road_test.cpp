@@ -182,7 +182,7 @@ void DeckRoad::BuildsTheNewDeckInTheEditor() {
 
 // Named in place: the keyboard's enter key keeps the name.
 void DeckRoad::NamesItInPlace() {
-  Tap("viewer/rename");
+  Tap("viewer/deckName");
   driver->Type(kLongName);
   Input::InjectKey(Key::Enter);
   Answered([] { return Deck(1)->CardDeckName == kLongName; }, "the name");

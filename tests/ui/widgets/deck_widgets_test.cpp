@@ -131,11 +131,15 @@ TEST_F(DeckWidgets, AViewerOfEveryGuildSkillListsThemWhereTheDecksOwnStand) {
   EXPECT_EQ(viewer->guildSkillList->GetDataListCount(), 1);
 }
 
+// The name is its own input: a tap on it edits it, and nothing beside it is a button of the viewer's own.
 TEST_F(DeckWidgets, RenamingGoesThroughTheServer) {
   Connect();
   const auto viewer = Show<BattleSettingViewer>(R"(<Use template="Decks/Viewer"/>)");
   viewer->Apply(user, 0);
-  driver->Tap("rename");
+  EXPECT_FALSE(driver->IsVisible("rename")) << "no pencil button beside the name";
+  driver->Tap("\"" + viewer->textName->GetText() + "\"");
+  EXPECT_TRUE(viewer->input->IsFocused());
+  EXPECT_FALSE(viewer->nameFace->IsActive()) << "the input stands in the name's place";
   driver->Type("Embers");
   viewer->input->Submit();
   driver->WaitUntil([&] { return viewer->textName->GetText() == "Embers"; }, "the new name");
@@ -148,12 +152,12 @@ TEST_F(DeckWidgets, RenamingGoesThroughTheServer) {
 TEST_F(DeckWidgets, LeavingTheNameFieldKeepsTheStoredName) {
   const auto viewer = Show<BattleSettingViewer>(R"(<Use template="Decks/Viewer"/>)");
   viewer->Apply(user, 0);
-  driver->Tap("rename");
+  driver->Tap("deckName");
   driver->Type("Embers");
   viewer->input->SetFocused(false);
   Settle();
   EXPECT_FALSE(viewer->input->IsActive());
-  EXPECT_TRUE(viewer->renameBtn->IsActive());
+  EXPECT_TRUE(viewer->nameFace->IsActive());
   EXPECT_EQ(viewer->textName->GetText(), Deck()->GetDeckName());
   EXPECT_FALSE(offline->calls.Any([](const auto& call) { return call.function == "SaveCardDeckName"; }));
 }

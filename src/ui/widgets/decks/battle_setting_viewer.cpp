@@ -197,14 +197,14 @@ void BattleSettingViewer::OnNameEdit() {
   input->SetText(bs->CardDeckName, false);
   input->SetActive(true);
   input->SetFocused(true);
-  ShowIfBound(renameBtn, false);
+  ShowIfBound(nameFace, false);
 }
 
 // Only the keyboard's submit saves a name: leaving the field puts the shown name back.
 void BattleSettingViewer::OnNameEditEnd() {
   if (!input->IsActive()) return;
   input->SetActive(false);
-  ShowIfBound(renameBtn, true);
+  ShowIfBound(nameFace, true);
 }
 
 void BattleSettingViewer::OnNameSubmit(const std::string& text) {

@@ -71,7 +71,7 @@ class BattleSettingViewer : public Component {
   Handle<Label> settingNumber;
   Handle<UserStatViewer> userStat;  // [optional]
   Handle<TextInput> input;
-  Handle<Node> renameBtn;               // [optional] opens the name's editing; hidden while it is open
+  Handle<Node> nameFace;                // [optional] the name, a tap on which edits it; hidden while it is edited
   Handle<ScenePopupController> father;  // [optional]
   Handle<BattleSettingCardListViewer> cardListViewer;
   Handle<Picture> skinImage;
