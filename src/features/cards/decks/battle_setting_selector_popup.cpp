@@ -119,8 +119,6 @@ void BattleSettingListItem::OnNameSubmit(const std::string& text) {
                                     }));
 }
 
-void BattleSettingListItem::OnTap() { GetInParents<UIPopList>()->SetCenter(this); }
-
 void BattleSettingListItem::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   if (father) father->OnMessage(sender, msg, param);
   if (msg == EPopupMsg::UISkinChanged) UpdateUISkin();

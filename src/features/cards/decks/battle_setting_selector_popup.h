@@ -55,7 +55,6 @@ class BattleSettingListItem : public UIPopupListItem<Ref<UserInfoBattleSetting>>
   void UpdateCardBack();
   void OnNameEdit();
   void OnNameSubmit(const std::string& text);
-  void OnTap();  // brings it to the middle
 
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
   void StackingRequest(const Ref<IPopup>& popup, const Ref<RequestData>& req) override;

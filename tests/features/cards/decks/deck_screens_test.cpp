@@ -394,6 +394,22 @@ TEST_F(DeckScreens, ThePopListOffersASlotAtItsEndAndCopiesOnlyOntoAnotherDeck) {
   EXPECT_EQ(popup->addPagePrice->GetText(), ToText(BattleSettingSelectorPopup::GetPrice(2)));
 }
 
+// The decks move by a drag alone: a tap on a deck beside the middle one leaves the chosen deck where it is.
+TEST_F(DeckScreens, ThePopListMovesByADragAndNotByATapOnADeck) {
+  user->BattleSetting.Add(BattleSetting::NewEmpty(12));
+  const auto popup = Open<BattleSettingSelectorPopup>("BattleSettingSelectorPopup", [&](auto opened) {
+    opened->Apply(user, true, 0.5f, "CACHED_BATTLE_SETTING_INDEX");
+  });
+  engine->StepFor(2);  // the cards fly out
+  ASSERT_EQ(popup->selectedIndex, 0);
+  driver->Tap("settingNumber#2");
+  engine->StepFor(1);
+  EXPECT_EQ(popup->selectedIndex, 0) << "a tap centres nothing";
+  driver->Drag("settingNumber#2", "settingNumber#1");
+  engine->StepFor(1);
+  EXPECT_EQ(popup->selectedIndex, 1);
+}
+
 // Every row's chart draws with the template's two materials, so that they fade together with the pop-up behind a skin
 // preview: late on the way out, at once on the way back.
 TEST_F(DeckScreens, ThePopListStepsAsideWithItsChartsWhileASkinIsPreviewed) {
