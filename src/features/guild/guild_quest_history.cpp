@@ -37,9 +37,14 @@ Ref<GuildQuestInfo> RecordOf(const GuildInfo& guild, int questID) {
 
 namespace GuildQuestShares {
 
-double ShareOf(const MasterGuildQuest* quest, const Dict& values) {
-  if (!quest || !quest->IsByElement()) return Number(values, "P0");
-  return std::min({Number(values, "P0"), Number(values, "P1"), Number(values, "P2")});
+// A part of an element the guild has nothing of counts 0, as the server counts it when it pays by place.
+double ShareOf(const GuildQuestInfo& record, const MasterGuildQuest* quest, const Dict& values) {
+  const auto part = [&](int element) {
+    const double total = static_cast<double>(record.GetProgress(element));
+    return total > 0 ? Number(values, "P" + ToText(element)) / total : 0.0;
+  };
+  if (!quest || !quest->IsByElement()) return part(0);
+  return std::min({part(0), part(1), part(2)});
 }
 
 List<Ref<GuildQuestContribution>> Ranked(const GuildInfo& guild, const GuildQuestInfo& record) {
@@ -53,7 +58,7 @@ List<Ref<GuildQuestContribution>> Ranked(const GuildInfo& guild, const GuildQues
     entries.Add(entry);
   }
   entries.SortByDescending([&](const Ref<GuildQuestContribution>& entry) {  // stable: ties keep the map's order
-    return ShareOf(quest.Get(), entry->Values);
+    return ShareOf(record, quest.Get(), entry->Values);
   });
   return entries;
 }

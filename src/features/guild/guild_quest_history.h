@@ -25,8 +25,9 @@ namespace GuildQuestShares {
 
 // The members still in the guild, by their share of the record, highest first; equal shares keep the map's order.
 List<Ref<GuildQuestContribution>> Ranked(const GuildInfo& guild, const GuildQuestInfo& record);
-// The member's share: their "P0", or for a quest counted by element the smallest of the three.
-double ShareOf(const MasterGuildQuest* quest, const Dict& values);
+// The member's share of the guild's progress: "P0" of `Progress0`, or for a quest counted by element the smallest of
+// the three parts, each of its element's progress.
+double ShareOf(const GuildQuestInfo& record, const MasterGuildQuest* quest, const Dict& values);
 
 }  // namespace GuildQuestShares
 

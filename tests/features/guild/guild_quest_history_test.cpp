@@ -117,6 +117,34 @@ TEST_F(GuildQuestHistoryScreens, AMembersPartsOfAQuestCountedByElementShowOnAGau
   running->Param.Remove("ByElement");
 }
 
+// A share counted by element is each part against its element's progress: ten of a hundred earth outweighs fifty of a
+// thousand fire, though the smallest parts are equal.
+TEST_F(GuildQuestHistoryScreens, APartCountedByElementIsWeighedAgainstItsElementsProgress) {
+  ASSERT_TRUE(running);
+  running->Param.Set("ByElement", "true");
+  const Ref<GuildQuestInfo> record =
+      Record(running->ID, Dict{{"other", Dict{{"P0", 10}, {"P1", 50}, {"P2", 50}}},
+                               {user->objectId, Dict{{"P0", 500}, {"P1", 10}, {"P2", 10}}}});
+  record->Progress0 = 1000;
+  record->Progress1 = 100;
+  record->Progress2 = 100;
+  user->GuildInfo->Quests = {record};
+  const auto home = Open<GuildHome>("GuildHome", [&](auto opened) { opened->Init(user, nullptr, false); });
+  home->ShowGuildQuestHistory();
+  Settle();
+  const Handle<GuildQuestHistory> history = Scenes::Find<GuildQuestHistory>();
+  ASSERT_TRUE(history);
+  EXPECT_EQ(Members(history), (List<std::string>{user->objectId, "other"})) << "a tenth against a hundredth";
+  history->ReqClose();
+  Settle();
+  const auto popup =
+      Open<GuildQuestRewardPopup>("GuildQuestRewardPopup", [&](auto opened) { opened->Init(user, record, running); });
+  for (const auto& row : popup->ContributionRewardList->GetAllItems<UIListItem_GuildQuestContributionReward>()) {
+    EXPECT_EQ(row->box->IsActive(), row->GetData()->MinRank == 1) << row->rankText;
+  }
+  running->Param.Remove("ByElement");
+}
+
 TEST_F(GuildQuestHistoryScreens, TheRewardTableMarksThePlayersPlaceAndItsLastRowIsOpenEnded) {
   const List<Ref<MasterGuildQuestReward>>& table = MasterTable::Instance().MasterGuildQuestReward;
   ASSERT_GE(table.Count(), 2);
