@@ -68,6 +68,20 @@ TEST_F(GuildQuestScreens, TheHomeShowsTheRunningQuestsStepAndGaugeAndTheRoomsCha
             Format("{0:#,##0} / {1:#,##0}", quest->Repeat + 1, static_cast<int64_t>(1.25 * quest->Repeat)));
 }
 
+// A goal in the millions is read whole beside its gauge, at the narrowest screen.
+TEST_F(GuildQuestScreens, TheHomesQuestCountIsShownWholeForAGoalInTheMillions) {
+  ASSERT_TRUE(quest);
+  const int64_t goal = quest->Repeat;
+  quest->Repeat = 5'000'000;
+  SetProgress(4'999'999);
+  const auto home = OpenHome();
+  Settle();
+  EXPECT_EQ(home->guildQuest->progress->GetText(), "4,999,999 / 5,000,000");
+  EXPECT_FALSE(home->guildQuest->progress->IsTruncated());
+  Shot("guild-home-quest-millions");
+  quest->Repeat = goal;
+}
+
 // A quest counted by element draws a gauge for each element in place of the one gauge, each against the step's goal,
 // the element furthest behind white and full in colour, the others greyed.
 TEST_F(GuildQuestScreens, AQuestCountedByElementShowsAGaugeForEachTheFurthestBehindInFront) {
