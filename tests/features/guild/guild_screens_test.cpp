@@ -503,6 +503,19 @@ TEST_F(GuildScreens, TheHallsRankingIsKeptFiveMinutesOfTheWallClock) {
   EXPECT_EQ(fameCalls(), 1) << "past five minutes the list is asked for again";
 }
 
+// The hall's search is pressed by its word and sends the name as typed, trimmed.
+TEST_F(GuildScreens, TheHallsSearchIsPressedByItsWord) {
+  GuildMenu::InitCache();
+  const auto menu = Open<GuildMenu>("GuildMenu", [&](auto opened) { opened->Init(user); });
+  TakeCall("FetchRecommendedGuildList").finish(Answered({{"guilds", List<Value>()}}));
+  driver->Tap("search");
+  driver->Type(" Lamplight ");
+  driver->Tap("\"" + ClientUtil::GetLocalStr("BTN_GUILD_SEARCH") + "\"");
+  const TestPlayerHost::Call call = TakeCall("SearchGuildsByName");
+  EXPECT_EQ(call.parameters.GetOr("Search").ToString(), "Lamplight");
+  Shot("guild-menu-search");
+}
+
 // The hall's honour tab ranks by the battle score and shows that score where the fame tab shows the fame.
 TEST_F(GuildScreens, TheHallsHonourTabShowsTheScoreItRanksBy) {
   GuildMenu::InitCache();
