@@ -19,6 +19,13 @@
 
 // ---- a banner ----
 
+void UIListItemBanner::Apply(const Value& item, const Handle<UIList>& list, int index, const Ref<UserInfo>& player,
+                             const Handle<ScenePopupController>& screen) {
+  user = player;
+  father = screen;
+  UIListItem::Apply(item, list, index, player, screen);
+}
+
 void UIListItemBanner::Apply(const Ref<ShopBanner>& banner) {
   UIListItem::Apply(banner);
   shopBanner = banner;
@@ -117,10 +124,6 @@ void BannerViewer::Apply(const Ref<UserInfo>& player) {
   const int before = bannerItems.Count();
   bannerList->Apply(DisplayOrder(showable), player, hub_);
   bannerItems = bannerList->GetAllItems<UIListItemBanner>();
-  for (const Handle<UIListItemBanner>& row : bannerItems) {
-    row->user = player;
-    row->father = hub_;
-  }
   const bool renewed = bannerItems.Count() != before;
   if (renewed) {
     scrollView->ResetPosition();

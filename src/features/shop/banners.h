@@ -25,6 +25,10 @@ class UIListItemBanner : public UIListItem<Ref<ShopBanner>> {
   Color themaColor{1, 1, 1, 1};
 
   using UIListItem::Apply;
+  // The strip's filling: the player and the screen come first, so that the record's picture already loads on the
+  // screen.
+  void Apply(const Value& item, const Handle<UIList>& list, int index, const Ref<UserInfo>& player,
+             const Handle<ScenePopupController>& screen) override;
   void Apply(const Ref<ShopBanner>& banner) override;
   void OnLocalize();
   void OnSelected();
