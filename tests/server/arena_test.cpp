@@ -141,6 +141,32 @@ TEST_F(ArenaTest, AStoppedRunIsPaidWhatTheReplayTookOnceAndAForgedOneNothing) {
   EXPECT_TRUE(BootedUser()->ModClearRecord->Arena.Empty()) << "a stopped run opens no grade";
 }
 
+// A run won to its last stage is told to the friends once, with the run to watch again; a stopped one is not.
+TEST_F(ArenaTest, ARunWonToItsEndIsToldOnceWithTheRunToWatchAndAStoppedOneIsNot) {
+  ASSERT_EQ(Start().status, 200);
+  Play(2);
+  ASSERT_EQ(SendEnd("ArenaEnd", EndParams()).status, 200);
+  EXPECT_TRUE(FeedPosts("ArenaClear").Empty()) << "a run stopped between stages";
+
+  now = now.AddDays(1);
+  const Value seed = Start().result["BattleSeedArena"];
+  Play(99);
+  ASSERT_TRUE(game->battleStatus->Clear && game->battleStatus->DungeonInfo->IsClear());
+  const Dict params = EndParams();
+  ASSERT_EQ(SendEnd("ArenaEnd", params).status, 200);
+  ASSERT_EQ(SendEnd("ArenaEnd", params).status, 200) << "an answer lost and asked again";
+  const List<Dict> told = FeedPosts("ArenaClear");
+  ASSERT_EQ(told.Count(), 1);
+  EXPECT_EQ(told[0]["author"], Value(playerId));
+  EXPECT_TRUE(FeedPosts("LegendArenaClear").Empty());
+  const Value record = told[0]["param"];
+  for (const char* key : {"objectId", "seed", "ModID", "GradeID"}) EXPECT_EQ(record["Seed"][key], seed[key]) << key;
+  auto replay = New<GMArena>(GameMaster::GenerateArenaStatus(Util::RecordFrom<BattleSeedArena>(record["Seed"])));
+  for (const Value& action : record["Actions"].AsList()) replay->Action(Util::RecordFrom<UserAction>(action));
+  EXPECT_TRUE(replay->battleStatus->Clear && replay->battleStatus->DungeonInfo->IsClear())
+      << "the told inputs clear the run again on the told seed";
+}
+
 // A game killed in a run that it had not saved starts the run over, and the server counts that, as for any battle.
 TEST_F(ArenaTest, ARunCutOffBeforeItsFirstSaveIsStartedOverAndCounted) {
   const Dict seed = Start().result["BattleSeedArena"].AsMap();

@@ -75,6 +75,36 @@ TEST_F(MastersLabTest, AWinPaysOnceThoughItsAnswersAreLostAndRemodelsTheLab) {
   EXPECT_EQ(Start().status, 200);
 }
 
+// The clear is told once, with what anyone needs to watch it again: the server's seed, the inputs that its replay
+// passed, and the artifacts held.
+TEST_F(MastersLabTest, AClearIsToldOnceWithTheBattleToWatchAndALossIsNot) {
+  const Value seed = Start().result["BattleSeed"];
+  ASSERT_TRUE(seed.IsMap());
+  game->Action(New<UserAction>("Attack"));
+  ASSERT_TRUE(game->battleStatus->Clear);
+  const Dict params = EndParams(true);
+  ASSERT_EQ(End(params).status, 200);
+  ASSERT_EQ(End(params).status, 200) << "an answer lost and asked again";
+  const List<Dict> told = FeedPosts("MastersLabClear");
+  ASSERT_EQ(told.Count(), 1);
+  EXPECT_EQ(told[0]["author"], Value(playerId));
+  EXPECT_FALSE(told[0]["global"].To<bool>());
+  const Value record = told[0]["param"];
+  EXPECT_EQ(record["Artifacts"].To<List<int>>(), List<int>{0}) << "the artifact taken at the stage's offer";
+
+  for (const char* key : {"objectId", "seed", "ModID"}) EXPECT_EQ(record["Seed"][key], seed[key]) << key;
+  auto replay = New<GMLab>(GameMaster::GenerateBattleStatus(Util::RecordFrom<BattleSeed>(record["Seed"])));
+  for (const Value& action : record["Actions"].AsList()) replay->Action(Util::RecordFrom<UserAction>(action));
+  EXPECT_TRUE(replay->battleStatus->Clear) << "the told inputs win again on the told seed";
+
+  now = now.AddHours(3);
+  ASSERT_EQ(Start().status, 200);
+  game->Action(New<UserAction>("Attack"));
+  game->Action(New<UserAction>("ActBattleEnd"));
+  ASSERT_EQ(End(EndParams(false)).status, 200);
+  EXPECT_EQ(FeedPosts("MastersLabClear").Count(), 1) << "a lost battle is no news";
+}
+
 TEST_F(MastersLabTest, ForgedWinsChangedLogsLossesAndShortStaminaPayNothing) {
   ASSERT_EQ(Start().status, 200);
   game->Action(New<UserAction>("Attack"));

@@ -402,6 +402,26 @@ TEST_F(OutpostTest, AHardLevelOpensOnlyOnceItsChapterIsClearedOnTheLevelBelow) {
   EXPECT_EQ(Start(kEasy, {{"HardLevel", 1}}).status, 200);
 }
 
+// The chapter that a hard level asks for opens that level at its clear, which the friends are told of once.
+TEST_F(OutpostTest, TheClearThatOpensAHardLevelIsToldOnce) {
+  content.Write("master/MasterHardOutpost.json", "[{'HardLevel': 1, 'ReqOutpostID': 0}, {'HardLevel': 2}]");
+  Restart();
+  RunAsFunction([](CloudCall& call) {
+    List<int>& stars = *call.user()->ModStarRecord->GetRecord("Outpost");
+    while (stars.Count() < 2) stars.Add(-1);
+    stars[1] = 3;  // the chapter's other dungeon
+  });
+  for (int win = 0; win < 2; ++win) {
+    ASSERT_EQ(Start(kEasy).status, 200);
+    Play("Attack");
+    ASSERT_EQ(End(EndParams(true))["ErrNo"], "0");
+  }
+  const List<Dict> told = FeedPosts("ToHardOutpost");
+  ASSERT_EQ(told.Count(), 1) << "the chapter is cleared once";
+  EXPECT_EQ(told[0]["param"], Value("1"));
+  EXPECT_EQ(told[0]["author"], Value(playerId));
+}
+
 TEST_F(OutpostTest, StartsAreChecked) {
   EXPECT_EQ(Start(1).error, "DUNGEON_LOCKED");
   EXPECT_EQ(Start(kEasy, {{"StaminaBooster", true}}).error, "BOOSTER_NOT_OPEN");

@@ -183,4 +183,36 @@ TEST_F(RaidTest, TheServersOwnPlayersFightTheRaidsThatTheirFriendOpensToThem) {
       << "and they fight again after each of the player's battles";
 }
 
+// Once a season has closed, its bosses' first places are everyone's news, told once, at the season's close.
+TEST_F(RaidTest, AClosedSeasonsFirstPlacesAreToldToEveryoneOnce) {
+  const std::string first = playerId;
+  const std::string firstToken = token;
+  const auto [best, end] = Fight(Summon(), 6);
+  ASSERT_EQ(end.status, 200) << end.error;
+  NewPlayer("second");
+  const auto [less, secondEnd] = Fight(Summon(), 1);
+  ASSERT_EQ(secondEnd.status, 200) << secondEnd.error;
+  ASSERT_GT(best, less);
+  ASSERT_EQ(Call("OnNewsFeedOpen").status, 200);
+  EXPECT_TRUE(FeedPosts("RaidRankResultPost").Empty()) << "the season still runs";
+
+  now = DateTime(2030, 6, 1, 2);
+  ASSERT_EQ(Call("OnNewsFeedOpen").status, 200);
+  ASSERT_EQ(Call("GetRaidRankInfo", {{"Season", 0}}).status, 200);
+  token = firstToken;
+  ASSERT_EQ(Call("OnNewsFeedOpen").status, 200);
+  const List<Dict> told = FeedPosts("RaidRankResultPost");
+  ASSERT_EQ(told.Count(), 1);
+  EXPECT_TRUE(told[0]["global"].To<bool>());
+  const List<Value> firsts = told[0]["param"]["FirstRankDatas"].AsList();
+  ASSERT_EQ(firsts.Count(), 1) << "the season's other boss was not fought";
+  EXPECT_EQ(firsts[0]["OwnerID"], Value(first));
+  EXPECT_EQ(firsts[0]["RankType"], Value("DamageTo2"));
+  EXPECT_EQ(firsts[0]["Score"].To<int64_t>(), best);
+  EXPECT_EQ(firsts[0]["Rank"].To<int>(), 1);
+  EXPECT_FALSE(firsts[0].Contains("RaidRecordID")) << "the battle stays the server's";
+  const auto made = service->database.QueryOne("SELECT created_at FROM social_posts WHERE type = 'RaidRankResultPost'");
+  EXPECT_EQ(DateTime::FromTicks((*made)["created_at"].To<int64_t>()), DateTime(2030, 6, 1)) << "at the close";
+}
+
 }  // namespace

@@ -117,6 +117,17 @@ Ref<BattleUser> ServiceTest::NextBattleUser() {
   return player;
 }
 
+List<Dict> ServiceTest::FeedPosts(const std::string& type) {
+  return service->database
+      .Query("SELECT author_id, param, global FROM social_posts WHERE type = ? ORDER BY created_at, rowid", type)
+      .Select([](const Dict& row) {
+        const std::string param = row["param"].AsText();
+        return Dict{{"author", row["author_id"]},
+                    {"param", Text::TryParseInt(param) ? Value(param) : ParseJson(param)},
+                    {"global", row["global"].To<int64_t>() != 0}};
+      });
+}
+
 Ref<UserInfo> ServiceTest::BootedUser() {
   const auto user = New<UserInfo>();
   user->Apply(Call("GameBoot").result.AsMap());

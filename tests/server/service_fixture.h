@@ -44,6 +44,8 @@ class ServiceTest : public testing::Test {
 
   std::string SignUpPlayer(const std::string& username);  // sets `token`, gives the player's id
   Ref<UserInfo> BootedUser();                             // as a game that starts now would have it
+  // The news feed's posts of that kind by anyone, oldest first: "author", "param" (read) and "global".
+  List<Dict> FeedPosts(const std::string& type);
   // The player's side of a battle that the server would start now: the first outpost dungeon's, of the saved deck.
   Ref<BattleUser> NextBattleUser();
   // What a result screen sends at the end of the battle `end`: its moves, turn and stage, with the claim of a win and

@@ -2,9 +2,11 @@
 
 #include "battle/model/battle_snapshot.h"
 #include "battle/model/card_info.h"
+#include "battle/model/user_action.h"
 #include "core/json_binding.h"
 #include "data/player/user_info.h"
 #include "server/accounts/secrets.h"
+#include "server/calls/battle_road.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/conditional_offers.h"
 #include "server/calls/news_feed.h"
@@ -256,4 +258,12 @@ void KeepRefusedBattle(CloudCall& call, const std::string& headline, const std::
 
 void PostToFeed(CloudCall& call, const std::string& type, const std::string& param, bool global) {
   NewsFeed(call.database()).Post(call.user()->objectId, type, param, global, call.now);
+}
+
+void PostDeedToFeed(CloudCall& call, const std::string& deed, const std::string& type, const std::string& param) {
+  NewsFeed(call.database()).PostOnce(deed, call.user()->objectId, type, param, false, call.now);
+}
+
+Dict ReplayOf(CloudCall& call, const FinishedBattle& battle) {
+  return {{"Seed", battle.started.seed}, {"Actions", call.params.Json<List<Ref<UserAction>>>("UserActions")}};
 }

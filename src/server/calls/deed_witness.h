@@ -33,3 +33,9 @@ void KeepRefusedBattle(CloudCall& call, const std::string& headline, const std::
 
 // A post of the caller's to their friends' feeds, or to everyone's.
 void PostToFeed(CloudCall& call, const std::string& type, const std::string& param, bool global = false);
+// A post of the caller's to their friends' feeds of a deed that is told once: `deed` names it among all deeds, so that
+// a call heard again tells nothing twice.
+void PostDeedToFeed(CloudCall& call, const std::string& deed, const std::string& type, const std::string& param);
+// What the post of a won battle holds for anyone to watch it again: the seed that the server dealt, and the player's
+// inputs that the server's replay passed.
+Dict ReplayOf(CloudCall& call, const struct FinishedBattle& battle);

@@ -32,6 +32,23 @@ std::string NewsFeed::Post(const std::string& authorId, const std::string& type,
   return id;
 }
 
+std::optional<std::string> NewsFeed::PostOnce(const std::string& deed, const std::string& authorId,
+                                              const std::string& type, const std::string& param, bool global,
+                                              DateTime now) {
+  const bool first = !database_
+                          .Query(
+                              "INSERT INTO told_deeds (deed, told_at) VALUES (?, ?) "
+                              "ON CONFLICT (deed) DO NOTHING RETURNING deed",
+                              deed, now)
+                          .Empty();
+  if (!first) return std::nullopt;
+  return Post(authorId, type, param, global, now);
+}
+
+bool NewsFeed::WasTold(const std::string& deed) const {
+  return database_.QueryOne("SELECT 1 FROM told_deeds WHERE deed = ?", deed).has_value();
+}
+
 std::optional<FeedPost> NewsFeed::Find(const std::string& postId) const {
   const auto row = database_.QueryOne(POST_COLUMNS "WHERE id = ?", postId);
   return row ? std::optional(Read(*row)) : std::nullopt;

@@ -28,6 +28,10 @@ class NewsFeed {  // [no-reflect]
 
   std::string Post(const std::string& authorId, const std::string& type, const std::string& param, bool global,
                    DateTime now);
+  // A post of a deed that is told once: nothing when `deed` was told before. The post's id, or none.
+  std::optional<std::string> PostOnce(const std::string& deed, const std::string& authorId, const std::string& type,
+                                      const std::string& param, bool global, DateTime now);
+  bool WasTold(const std::string& deed) const;
   std::optional<FeedPost> Find(const std::string& postId) const;
   bool Like(const std::string& postId, const std::string& playerId, DateTime now);  // false when given before
   bool HasLiked(const std::string& postId, const std::string& playerId) const;

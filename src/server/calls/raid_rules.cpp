@@ -3,8 +3,11 @@
 #include "data/master/master_monster.h"
 #include "data/master/master_raid.h"
 #include "server/calls/cloud_call.h"
+#include "server/calls/news_feed.h"
 #include "server/calls/raid_store.h"
+#include "server/calls/rankings.h"
 #include "server/calls/server_day.h"
+#include "server/players/player_store.h"
 
 namespace {
 
@@ -43,6 +46,38 @@ Dict DetailReply(RaidStore& store, const UserRaid& raid, const std::string& play
 
 void SetAll(Dict& reply, const Dict& values) {
   for (const auto& [key, value] : values) reply.Set(key, value);
+}
+
+std::string RankType(int bossID) { return Format("DamageTo{0}", bossID); }
+std::string BoardName(int season, int bossID) { return Format("Raid:{0}:{1}", season, RankType(bossID)); }
+
+Dict ShownRank(const RankEntry& entry) {
+  Dict shown = entry.record;
+  shown.Remove("RaidRecordID");
+  shown.Set("Rank", entry.rank);
+  return shown;
+}
+
+void TellClosedSeasons(CloudCall& call) {
+  NewsFeed feed(call.database());
+  for (const Ref<MasterRaidSeason>& season : MasterTable::Instance().MasterRaidSeason) {
+    if (!season || !season->Enabled) continue;
+    const DateTime closed = season->CloseTime.ToServerTime();
+    const std::string deed = Format("RaidRankResultPost:{0}", season->ID);
+    if (call.now < closed || feed.WasTold(deed)) continue;
+    List<Value> firsts;
+    std::string author;
+    for (const int boss : season->BossMonsters) {
+      const List<RankEntry> first = Ranking(call, BoardName(season->ID, boss)).Top(1);
+      if (first.Empty()) continue;
+      firsts.Add(ShownRank(first[0]));
+      // The post's author is the first of them who still plays here.
+      if (author.empty() && call.players().Exists(first[0].playerId)) author = first[0].playerId;
+    }
+    // A season that nobody fought has no first places to tell.
+    if (author.empty()) continue;
+    feed.PostOnce(deed, author, "RaidRankResultPost", ToJson(Dict{{"FirstRankDatas", firsts}}), true, closed);
+  }
 }
 
 }  // namespace RaidRules

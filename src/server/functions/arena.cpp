@@ -14,6 +14,7 @@
 #include "data/player/user_mail.h"
 #include "server/accounts/secrets.h"
 #include "server/calls/cloud_call.h"
+#include "server/calls/deed_witness.h"
 #include "server/calls/mail_box.h"
 #include "server/calls/mode_battle.h"
 #include "server/calls/server_day.h"
@@ -137,6 +138,12 @@ void OfferFriendGift(CloudCall& call, const std::string& mod, const FinishedBatt
   call.reply.Set("ChapterID", chapter);
 }
 
+// A run won to its last stage is news for the player's friends, with the run to watch again.
+void TellClearedRun(CloudCall& call, const std::string& type, const FinishedBattle& battle) {
+  if (!battle.won || !battle.end->DungeonInfo || !battle.end->DungeonInfo->IsClear()) return;
+  PostDeedToFeed(call, type + ":" + battle.started.seed["objectId"].AsText(), type, ToJson(ReplayOf(call, battle)));
+}
+
 // Whether the gift's offer is of that chapter.
 bool OfferedChapter(const Value& noted, int chapter) { return noted.IsNumber() && noted.To<int>() == chapter; }
 
@@ -206,6 +213,7 @@ CLOUD_FUNCTION(ArenaEnd) {
   const Ref<UserInfo> user = call.user();
   PayRun(call, battle);
   OfferFriendGift(call, kArena, battle);
+  TellClearedRun(call, "ArenaClear", battle);
   const int gradeID = battle.started.seed["GradeID"].To<int>();
   const Ref<MasterArenaGrade> grade = MasterTable::Instance().MasterArenaGrade.GetOr(gradeID);
   if (battle.won && battle.end->DungeonInfo->IsClear() && grade) {
@@ -226,6 +234,7 @@ CLOUD_FUNCTION(LegendArenaEnd) {
   const FinishedBattle battle = FinishBattle(call, kLegendArena, MakeLegendArenaEngine);
   PayRun(call, battle);
   OfferFriendGift(call, kLegendArena, battle);
+  TellClearedRun(call, "LegendArenaClear", battle);
 }
 
 // The gift that a won run offered, for its chapter. Friends gone since the offer get nothing, and with none left

@@ -9,6 +9,7 @@
 #include "data/master/master_masters_lab.h"
 #include "data/player/battle_setting.h"
 #include "server/calls/cloud_call.h"
+#include "server/calls/deed_witness.h"
 #include "server/calls/mode_battle.h"
 #include "server/calls/wallet.h"
 
@@ -104,4 +105,13 @@ CLOUD_FUNCTION(MastersLabEnd) {
   rewards.AddRange(Grant(call, Present(level->ClearRewards), "ClearReward"));
   call.reply.Set("CardExp", level->CardExp);
   call.reply.Set("Rewards", rewards);
+
+  // The clear is news for the friends: the battle to watch again, and the artifacts that won it.
+  Dict told = ReplayOf(call, battle);
+  List<int> artifacts;
+  if (battle.end->User) {
+    for (const auto& artifact : battle.end->User->Artifacts) artifacts.Add(artifact->MasterID);
+  }
+  told.Set("Artifacts", artifacts);
+  PostDeedToFeed(call, "MastersLabClear:" + battle.started.seed["objectId"].AsText(), "MastersLabClear", ToJson(told));
 }

@@ -5,6 +5,7 @@
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
 #include "server/calls/cloud_call.h"
+#include "server/calls/raid_rules.h"
 #include "server/calls/social_graph.h"
 #include "server/calls/wallet.h"
 #include "server/players/player_store.h"
@@ -86,6 +87,7 @@ int Congratulate(CloudCall& call, NewsFeed& feed, const FeedPost& post) {
 
 // Pays the friend points of the reactions that the player's posts drew since the last opening.
 CLOUD_FUNCTION(OnNewsFeedOpen) {
+  RaidRules::TellClosedSeasons(call);
   const DateTime seen = DateTime::FromTicks(call.notes().GetOr(kFeedSeenNote, int64_t{0}).To<int64_t>());
   const auto rows = call.database().Query(
       "SELECT count(*) AS reactions FROM social_likes JOIN social_posts ON social_posts.id = social_likes.post_id "

@@ -9,6 +9,7 @@
 #include "data/master/master_outpost.h"
 #include "data/master/outpost_rules.h"
 #include "server/calls/cloud_call.h"
+#include "server/calls/deed_witness.h"
 #include "server/calls/mode_battle.h"
 #include "server/calls/wallet.h"
 #include "server/players/player_records.h"
@@ -115,6 +116,12 @@ CLOUD_FUNCTION(OutpostEnd) {
   if (oldStars < kMostStars && stars >= kMostStars) Pay(call, rewards, {dungeon->ThreeStarReward}, "ThreeStarReward");
   if (ChapterIsClear(*user, *outpost, key) && !chapterWasClear) {
     Pay(call, rewards, {outpost->ClearReward}, "ChapterClearReward");
+    // The chapter that the next hard level asks for opens that level, which is news for the friends.
+    const Ref<MasterHardOutpost> next = OutpostRules::HardLevelRow(hardLevel + 1);
+    if (next && next->ReqOutpostID == outpost->ID) {
+      PostDeedToFeed(call, Format("ToHardOutpost:{0}:{1}", user->objectId, next->HardLevel), "ToHardOutpost",
+                     std::to_string(next->HardLevel));
+    }
   }
   GrantTakenPieces(call, rewards, battle);
   const int chapterStars = OutpostRules::ChapterStars(*user, *outpost, hardLevel);

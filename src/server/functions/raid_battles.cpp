@@ -40,15 +40,9 @@ bool MayFight(CloudCall& call, const UserRaid& raid) {
 
 // ---- Rankings of a season: every player's hardest hit on each boss.
 
-std::string RankType(int bossID) { return Format("DamageTo{0}", bossID); }
-std::string BoardName(int season, int bossID) { return Format("Raid:{0}:{1}", season, RankType(bossID)); }
-
-Dict ShownRank(const RankEntry& entry) {
-  Dict shown = entry.record;
-  shown.Remove("RaidRecordID");
-  shown.Set("Rank", entry.rank);
-  return shown;
-}
+using RaidRules::BoardName;
+using RaidRules::RankType;
+using RaidRules::ShownRank;
 
 Dict RankingReply(CloudCall& call, int season, int bossID) {
   const Ranking board(call, BoardName(season, bossID));
@@ -302,6 +296,7 @@ CLOUD_FUNCTION(CheckRaidContinue) {
 CLOUD_FUNCTION(GetRaidRankInfo) {
   const Ref<MasterRaidSeason> season = FindByID(Tables().MasterRaidSeason, call.params.Int("Season"));
   call.Require(season != nullptr, "NOT_RAID_SEASON");
+  RaidRules::TellClosedSeasons(call);
   for (const int boss : season->BossMonsters) call.reply.Set(RankType(boss), RankingReply(call, season->ID, boss));
 }
 

@@ -273,6 +273,12 @@ CREATE TABLE known_logins (              -- a name and device that logged in wit
 );
 CREATE INDEX known_logins_by_account ON known_logins (account_id);
 )",
+    R"(
+CREATE TABLE told_deeds (                -- a deed that the news feed has told, so that it is told once, also after its
+  deed TEXT PRIMARY KEY,                 -- post is forgotten: a run, a level, a season
+  told_at INTEGER NOT NULL
+);
+)",
 };
 
 }  // namespace

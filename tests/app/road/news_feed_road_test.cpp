@@ -1,17 +1,24 @@
 #include "app/road/mode_road.h"
 #include "battle/engine/game_master.h"
+#include "battle/engine/mode_engines.h"
+#include "battle/model/battle_snapshot.h"
+#include "battle/model/battle_user.h"
 #include "battle/view/scene/game_view.h"
 #include "battle/view/widgets/replay_controller.h"
 #include "core/server_clock.h"
 #include "data/player/user_info.h"
+#include "features/meta/social/feed/feed_replays.h"
 #include "features/meta/social/feed/news_feed_menu.h"
 #include "features/meta/social/feed/stamina_rows.h"
 #include "features/meta/social/friends/friend_menu.h"
 #include "features/meta/social/mail/mail_box_menu.h"
 #include "features/meta/social/profile/user_action_log.h"
+#include "features/modes/lab/masters_lab_menu.h"
+#include "features/modes/lab/masters_lab_result.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
+#include "server/calls/news_feed.h"
 #include "server/store/database.h"
 
 namespace {
@@ -59,6 +66,16 @@ class NewsFeedRoad : public ModeRoad {
     driver->Wait(1);  // the list comes to rest
   }
 
+  // The first house player to ask is taken as a friend, at the first look at the mail.
+  std::string BefriendTheFirstToAsk() {
+    Tap("mail");
+    Tap("requests");
+    driver->WaitFor("request/accept");
+    Tap("request/accept");
+    driver->WaitUntil([&] { return Player()->FriendInfos.Count() == 1; }, "the new friend");
+    return Player()->FriendInfos[0]->objectId;
+  }
+
   void OpenFeed() {
     Tap("mail");
     Tap("newsTab");
@@ -70,6 +87,8 @@ class NewsFeedRoad : public ModeRoad {
     }
   }
 };
+
+bool LabIsUp() { return Scenes::Find<MastersLabMenu>() && !Scenes::Find<GameView>(); }
 
 bool ReplayIsUp() { return bool(Scenes::Find<ReplayController>()) && bool(Scenes::Find<GameView>()); }
 
@@ -211,5 +230,59 @@ TEST_F(NewsFeedRoad, APostIsCongratulatedStaminaIsAskedForAndTakenABattleReplaye
   driver->WaitFor("action");
   driver->Wait(1);
   EXPECT_EQ(logged(), before);
+  ExpectNoNotYet("the news feed");
+}
+
+// A deed of the player's own play, told by the server alone: the masters lab's first level won by touch is in the
+// friend's feed, and in the player's, whose row opens the clear's details and, from them, the battle again.
+TEST_F(NewsFeedRoad, AMastersLabClearIsToldToTheFriendsAndItsDetailsReplayTheBattle) {
+  FirstStart();
+  const std::string pal = BefriendTheFirstToAsk();
+  CloseAll();
+
+  Tap("mapBtn");
+  driver->Wait(2);
+  Tap("MastersLab");
+  driver->WaitUntil(LabIsUp, "the lab");
+  driver->Wait(0.5f);
+  Tap("start");
+  PlayBattle(BestCombinationBot);
+  ASSERT_TRUE(Battle()->master->battleStatus->Clear) << PlayedBattle();
+  const int held = Battle()->master->User()->Artifacts.Count();
+  driver->WaitUntil([] { return bool(Scenes::Find<MastersLabResult>()); }, "the result");
+  ReadOn([&] { return driver->IsVisible("btnNext"); });
+  Tap("btnMenu");
+  driver->WaitUntil([] { return !Scenes::Find<MastersLabMenu>(Search::WithInactive); }, "the map");
+
+  // The friend's feed reads it: the posts of the friend's friends.
+  const std::string me = Player()->objectId;
+  {
+    Database store(serverFolder.Path() + "/vorendal.sqlite");
+    const DateTime now = Util::GetServerTime();
+    const List<FeedPost> friends = NewsFeed(store).News({me, pal}, now.AddDays(-3), now, 20);
+    EXPECT_TRUE(friends.Any([&](const FeedPost& post) {
+      return post.type == "MastersLabClear" && post.authorId == me;
+    })) << "the clear in the friend's feed";
+  }
+
+  Tap("homeBtn");
+  driver->Wait(1);
+  OpenFeed();
+  ScrollFeedTo("lab/details");
+  Shot("feed-lab-clear");
+  Tap("lab/details");
+  driver->WaitUntil([] { return bool(Scenes::Find<SocialMastersLabClearDetails>()); }, "the details");
+  driver->Wait(1);
+  EXPECT_EQ(Scenes::Find<SocialMastersLabClearDetails>()->createdArtifact.Count(), held) << "the artifacts held";
+  Shot("feed-lab-details");
+  Tap("dialog/replay");
+  driver->WaitUntil(ReplayIsUp, "the replay");
+  driver->Wait(2);
+  EXPECT_TRUE(Scenes::Find<GameView>()->master->Replaying);
+  EXPECT_TRUE(Scenes::Find<GameView>()->master.As<GMLab>()) << "the lab's own engine";
+  Shot("feed-lab-replay");
+  Tap("replay/quit");
+  driver->WaitUntil([] { return !Scenes::Find<ReplayController>() && !Scenes::Find<GameView>(); }, "the replay's end");
+  CloseByTheHubsBackButton("SocialMastersLabClearDetails");
   ExpectNoNotYet("the news feed");
 }
