@@ -79,11 +79,6 @@ void ZuduZoredeEventPopup::Apply(const Ref<UserInfo>& player) {
       userToken->ChangeChar(master->Img, card->IsTr);
       userToken->GetNode()->SetLocalScale(userToken->GetNode()->LocalScale() * master->ImageScale);
       userToken->Init();
-      // A transcended hero stands as transcended where its figure has that look, else as it was: never an empty board.
-      if (!userToken->charAni && card->IsTr) {
-        userToken->ChangeChar(master->Img, false);
-        userToken->Init();
-      }
     }
   }
   UserInfoUpdated();

@@ -150,6 +150,7 @@ void DungeonEventInfoPopup::CreateChars() {
 
 // The heroes that the shop sells, grown out of the button over the pop-up.
 void DungeonEventInfoPopup::ShowShopCards() {
+  // A shop that sells no hero has nothing to show: the card menu on no card stands with empty boxes and buttons.
   if (cardInfos.Empty()) return;
   const Ref<UserInfo> player = userInfo;
   const List<Ref<CardInfo>> cards = cardInfos;
