@@ -12,7 +12,9 @@
 #include "features/guild/guild_supply_popup.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/widget.h"
 #include "ui/framework/boxes/popup_boxes.h"
+#include "ui/framework/rewards/item_box.h"
 
 // The member's day at the guild: the check-in, the donations and the supply.
 namespace {
@@ -145,6 +147,10 @@ TEST_F(GuildRoutineScreens, OnlyTheMastersPickTheNextSupplyAndNotTheOneReservedA
   const auto rows = popup->itemList->GetAllItems<UIListItemGuildSupplyItem>();
   EXPECT_FALSE(rows[0]->button->IsInteractable());
   EXPECT_TRUE(rows[0]->sending->IsActive()) << "reserved already";
+  Settle();
+  const Handle<Node> space = popup->GetNode();
+  EXPECT_FALSE(rows[0]->item->gemNum->BoundsIn(space).Overlaps(Widget::On(*rows[0]->sending)->BoundsIn(space)))
+      << "the reserved package's count stays in sight";
   EXPECT_TRUE(rows[2]->button->IsInteractable());
   EXPECT_FALSE(popup->reserveBtn->IsInteractable());
   Shot("guild-supply");
