@@ -1419,11 +1419,6 @@ const Row kPresses[] = {
          call.notes().Set("SummonToTell", Dict{{"Cards", List<Value>{RepeatedCalls::MythMaster()}}, {"ShopId", 1}, {"Legend", false}});
        });
      }},
-    {"AddSocialAction_Gift", {}, Anew::Same, "",
-     [](RepeatedCalls& test, Dict&) {  // bought before the name, so that the purchase waits to be told
-       test.Call("BuyShopItemWithCurrency", {{"ShopName", "WeeklyShop"}, {"ShopItemID", 0}});
-       test.Call("SetNickname", {{"Nickname", "Teller"}});
-     }},
     {"SendStamina", {}, Anew::Refused, "ALREADY_SENT",
      [](RepeatedCalls& test, Dict& params) { params.Set("postId", test.FriendsPost("StaminaReq")); }},
     {"StaminaRequest", {}, Anew::Same, "", [](RepeatedCalls& test, Dict&) { test.Befriend(test.Other()); }},

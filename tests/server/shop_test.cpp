@@ -182,14 +182,11 @@ TEST_F(ShopTest, APaidWeeklyOrTimeLimitedPurchaseIsToldToTheFriendsOnce) {
   ASSERT_EQ(Call("BuyShopItemWithCurrency", {{"ShopName", "DailyShop"}, {"ShopItemID", 0}}).error, "");
   EXPECT_EQ(Call("ReqFreeTimeLimitShopItem", {{"ShopItemID", 0}}).error, "");
   EXPECT_TRUE(posts().Empty()) << "a daily package and a free gift are not told";
-  EXPECT_EQ(Call("AddSocialAction_Gift").error, "NO_PURCHASE_TO_TELL");
 
   const Answer weekly = Call("BuyShopItemWithCurrency", {{"ShopName", "WeeklyShop"}, {"ShopItemID", 0}});
   ASSERT_EQ(weekly.error, "");
   EXPECT_FALSE(weekly.result.AsMap().Contains("Tellable")) << "the telling is the server's own";
   ASSERT_EQ(posts().Count(), 1) << "the purchase posts at once";
-  EXPECT_EQ(Call("AddSocialAction_Gift").error, "") << "asking to tell it is answered";
-  ASSERT_EQ(posts().Count(), 1) << "and posts nothing more";
   const Value param = ParseJson(posts()[0]["param"].AsText());
   EXPECT_EQ(param["TableName"], "WeeklyShop") << "the feed's gift row names the package by its table and id";
   EXPECT_EQ(param["ID"], "0");

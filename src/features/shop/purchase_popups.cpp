@@ -10,7 +10,6 @@
 #include "data/master/master_table.h"
 #include "data/master/master_token_shop.h"
 #include "data/master/record_helpers.h"
-#include "data/player/refusal_text.h"
 #include "data/player/shop_records.h"
 #include "data/player/user_info.h"
 #include "features/shop/cash_charge.h"
@@ -401,18 +400,6 @@ void PurchaseBragPopup::Apply(const std::string& giftType, Callback closed) {
   onClose = std::move(closed);
   desc->SetText(
       ClientUtil::GetLocalStr(giftType == "Cash" ? "DESC_SOCIAL_PURCHASE_GIFT" : "DESC_SOCIAL_PURCHASE_GIFT2"));
-}
-
-// The telling is the server's: it posts the purchase once, and a refusal leaves the offer open with its reason.
-void PurchaseBragPopup::Brag() {
-  if (!user) return;
-  const Handle<PurchaseBragPopup> self(this);
-  user->CallCloudFunction(request, {}, [self](const CloudResult& result) {
-    if (!self) return;
-    if (!result.Succeeded()) return self->SendToFather(EPopupMsg::RequireToastMsg, {RefusalText(result)});
-    self->SendToFather(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("POSTING_SUCCESS")});
-    self->Close();
-  });
 }
 
 void PurchaseBragPopup::No() {

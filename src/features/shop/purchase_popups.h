@@ -168,18 +168,17 @@ class PurchaseCompletePopup : public ScenePopupController {
   static bool Brags();
 };
 
-// The offer to tell the friends of a purchase, each of whom may take a gift from the post. The server tells the
-// player's last purchase that friends may share in.
+// The offer to tell the friends of a purchase, each of whom may take a gift from the post. The purchase itself is told
+// by the server as it is bought; the offer's own telling asks nothing.
 class PurchaseBragPopup : public ScenePopupController {
  public:
   std::string request = "AddSocialAction_Gift";
   Handle<Label> desc;
-  Ref<UserInfo> user;
   Callback onClose;
 
   // `giftType` "Cash" is a purchase paid in diamonds; any other says so in its own words.
   void Apply(const std::string& giftType, Callback closed = {});
-  void Brag();
+  void Brag() {}
   void No();
   void Close() override;
 };

@@ -74,27 +74,15 @@ void Record(CloudCall& call, const ShopShelf& shelf) {
   shelf.history->Add(purchase);
 }
 
-// The last purchase that friends may share in: a weekly or time-limited package that was paid for. The news feed's
-// gift row names its package by table and id. The server posts it as it is bought, once the player has chosen a name;
-// until then it is kept for AddSocialAction_Gift.
-constexpr const char* kPurchaseToTell = "PurchaseToTell";
-
+// A purchase that friends may share in: a weekly or time-limited package that was paid for. The news feed's gift row
+// names its package by table and id. The server posts it as it is bought, for a player who has chosen a name.
 bool IsTellable(const std::string& shop) { return shop == "WeeklyShop" || shop == "TimeLimitShop"; }
 
 bool IsNamed(const UserInfo& user) { return Text::Contains(user.Nickname, "#"); }
 
-void TellPurchase(CloudCall& call, Dict purchase) {
-  PostToFeed(call, "Gift",
-             ToJson(Dict{{"TableName", purchase.GetOr("TableName")}, {"ID", purchase.GetOr("ID").ToString()}}));
-  purchase.Set("Told", true);
-  call.notes().Set(kPurchaseToTell, purchase);
-}
-
-void KeepToTell(CloudCall& call, const std::string& shop, const MasterIAP_Package& package,
-                const std::string& currency) {
-  const Dict purchase{{"TableName", shop}, {"ID", std::to_string(package.ID)}, {"Currency", currency}};
-  if (IsNamed(*call.user())) return TellPurchase(call, purchase);
-  call.notes().Set(kPurchaseToTell, purchase);
+void TellPurchase(CloudCall& call, const std::string& shop, const MasterIAP_Package& package) {
+  if (!IsNamed(*call.user())) return;
+  PostToFeed(call, "Gift", ToJson(Dict{{"TableName", shop}, {"ID", std::to_string(package.ID)}}));
 }
 
 void Deliver(CloudCall& call, const MasterIAP_Package& package) {
@@ -122,18 +110,8 @@ CLOUD_FUNCTION(BuyShopItemWithCurrency) {
   if (type != "Free") Charge(call, type, price);
   Record(call, shelf);
   const std::string shop = call.params.Text("ShopName");
-  if (type != "Free" && IsTellable(shop)) KeepToTell(call, shop, package, type);
+  if (type != "Free" && IsTellable(shop)) TellPurchase(call, shop, package);
   Deliver(call, package);
-}
-
-// Tells the friends of the last paid weekly or time-limited package, which the purchase itself does for a player with
-// a name. A purchase is told once: a second telling posts nothing.
-CLOUD_FUNCTION(AddSocialAction_Gift) {
-  const Value kept = call.notes().GetOr(kPurchaseToTell);
-  call.Require(kept.IsMap(), "NO_PURCHASE_TO_TELL");
-  call.Require(IsNamed(*call.user()), "NAME_BEFORE_POSTING");
-  if (kept.AsMap().GetOr("Told", false).To<bool>()) return;
-  TellPurchase(call, kept.AsMap());
 }
 
 // The daily gift of the shop: a free daily package, claimed within its limit until the server's day turns.

@@ -36,9 +36,9 @@ TEST_F(PurchaseBragTest, TheResultShowsEachRewardAndItsSwitchIsKeptOnTheDevice) 
   EXPECT_EQ(Preferences::GetInt(PurchaseCompletePopup::kBragKey, -1), 1) << "two toggles store the yes";
 }
 
-// The offer names a purchase in diamonds by its own words; a refused telling keeps it open with the reason, a told one
-// thanks and closes, and the opener hears.
-TEST_F(PurchaseBragTest, TheOfferAsksTheServerToTellAndStaysOpenOnARefusal) {
+// The offer names a purchase in diamonds by its own words. Its telling asks nothing of the server and leaves it open;
+// a "no" asks again, and its yes closes the offer and the opener hears.
+TEST_F(PurchaseBragTest, TheOfferNamesThePurchaseAndItsTellingAsksNothing) {
   for (const auto& [giftType, words] :
        {std::pair{"Cash", "with diamonds"}, std::pair{"Gold", "what you bought, and"}}) {
     const auto offer = Open<PurchaseBragPopup>("PurchaseBragPopup");
@@ -49,11 +49,20 @@ TEST_F(PurchaseBragTest, TheOfferAsksTheServerToTellAndStaysOpenOnARefusal) {
   }
   const auto offer = Open<PurchaseBragPopup>("PurchaseBragPopup");
   bool closed = false;
-  offer->user = user;
   offer->Apply("Cash", [&] { closed = true; });
   Settle();
   Shot("purchase-brag");
-  ExpectRefusedThenTold(offer, "AddSocialAction_Gift", {.reply = Dict{{"ErrNo", "NAME_BEFORE_POSTING"}}}, closed);
+  driver->Tap("brag");
+  Settle();
+  EXPECT_TRUE(offline->calls.Empty()) << "no call";
+  EXPECT_TRUE(offer);
+  EXPECT_FALSE(closed);
+  driver->Tap("no");
+  driver->WaitFor("YesNoPopupBox/yes");
+  driver->Tap("YesNoPopupBox/yes");
+  Settle();
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(Scenes::Find<PurchaseBragPopup>());
 }
 
 }  // namespace
