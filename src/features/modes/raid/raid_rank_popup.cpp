@@ -59,6 +59,7 @@ void UIListItem_RaidRankRecord::Apply(const Ref<UserEventRankRecord>& record) {
   score->SetText(ToText(record->Score));  // a raid's score stands as a plain number
   bossLevel->SetText(ToText(record->Difficulty));
   bossIcon->SetSprite(record->Difficulty < kHardDifficulty ? "icon_Boss_Devil01" : "icon_Boss_Devil02");
+  // A row used again for a player without a guild must not keep the mark of the last one's.
   if (guildMark) guildMark->SetActive(!record->GuildUID.empty());
 }
 

@@ -35,6 +35,9 @@ class UIListItem_RaidRankRecord : public UIListItem_UserEventRank {
   void Apply(const Ref<UserEventRankRecord>& record) override;
   void ShowDetail();
   void ShowProfile();
+
+ protected:
+  bool ShowsHeroAsHeld() const override { return false; }  // at its greatest level and grade
 };
 
 // A boss's first place: the boss's name and the leader's name and hero, on the colours of the boss's element.

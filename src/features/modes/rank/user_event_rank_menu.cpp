@@ -32,9 +32,10 @@ void UIListItem_UserEventRank::Apply(const Ref<UserEventRankRecord>& record) {
       cards.Find([&](const Ref<MasterCard>& row) { return row && row->ID == record->RepresentCardID; });
   if (!master && !cards.Empty()) master = cards.First();
   if (master) {
-    representCard->Apply(CardInfo::CreateMockCardInfo(0, master->ID, record->RepresentCardLevel,
-                                                      record->RepresentCardGrade, false, record->RepresentCardIsTr,
-                                                      record->RepresentCardSkinID));
+    const bool held = ShowsHeroAsHeld();
+    representCard->Apply(CardInfo::CreateMockCardInfo(0, master->ID, held ? record->RepresentCardLevel : -1,
+                                                      held ? record->RepresentCardGrade : -1, false,
+                                                      record->RepresentCardIsTr, record->RepresentCardSkinID));
   }
   nickname->SetText(record->Nickname);
   level->SetText(ToText(record->Level));

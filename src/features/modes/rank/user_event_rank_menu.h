@@ -32,6 +32,8 @@ class UIListItem_UserEventRank : public UIListItem<Ref<UserEventRankRecord>> {
 
  protected:
   void OnCreate() override;
+  // The owner's hero at the level and grade it was ranked with; a row that shows every hero at its best says false.
+  virtual bool ShowsHeroAsHeld() const { return true; }
 
  private:
   std::string oriLevelBGName;

@@ -128,11 +128,14 @@ TEST_F(RaidRankScreen, ARecordsRowShowsTheBossesFaceByDifficultyAndMovesDownForI
   const Handle<UIListItem_RaidRankRecord> row = screen->rows[0];
   const Ref<UserEventRankRecord> record = ranking->TopInfos[0];
   record->RepresentCardID = 1000000;  // no hero has it
+  record->RepresentCardLevel = 3;
+  record->RepresentCardGrade = 1;
+  // The guildless record comes last: the row it reuses must not keep the guild's mark.
   const struct {
     int difficulty;
     std::string guild, face;
     float middle;
-  } cases[] = {{11, "", "icon_Boss_Devil01", 0}, {12, "g1", "icon_Boss_Devil02", -8}};
+  } cases[] = {{12, "g1", "icon_Boss_Devil02", -8}, {11, "", "icon_Boss_Devil01", 0}};
   for (const auto& c : cases) {
     record->Difficulty = c.difficulty;
     record->GuildUID = c.guild;
@@ -151,6 +154,9 @@ TEST_F(RaidRankScreen, ARecordsRowShowsTheBossesFaceByDifficultyAndMovesDownForI
   EXPECT_EQ(row->score->GetText(), "1234567") << "the score as a plain number";
   EXPECT_EQ(row->representCard->ci->MasterCardID, MasterTable::Instance().MasterCard.First()->ID)
       << "an unknown hero shows the first";
+  const Ref<CardInfo> best = CardInfo::CreateMockCardInfo(0, MasterTable::Instance().MasterCard.First()->ID);
+  EXPECT_EQ(row->representCard->ci->grade(), best->grade()) << "at its greatest grade, not the holder's";
+  EXPECT_EQ(row->representCard->ci->level(), best->level());
 }
 
 TEST_F(RaidRankScreen, EachPopUpOpensOnceForTwoPressesAndTheRulesStandInFrontLeftAligned) {
