@@ -37,13 +37,15 @@ void BattleSettingListPopup::Apply(const Ref<UserInfo>& player, float blockerAlp
   contextMenu->SetActive(false);
   if (blockerAlpha > 0) blocker->to = blockerAlpha;
   viewer->father = this;
+  // Another player's decks open at the one this list last had in use.
+  int index = usingIndex;
   if (user->IsLocalUser()) {
-    selectedIndex = usingIndex = Preferences::GetInt(cachedIndexKey, selectedIndex);
+    index = selectedIndex = usingIndex = Preferences::GetInt(cachedIndexKey, selectedIndex);
   } else {
     usingObj->SetActive(false);
   }
-  if (!user->BattleSetting.HasIndex(selectedIndex)) selectedIndex = usingIndex = 0;
-  selector->Apply(user, this, selectedIndex);
+  if (!user->BattleSetting.HasIndex(index)) index = selectedIndex = usingIndex = 0;
+  selector->Apply(user, this, index);
   UpdateUI();
 }
 
