@@ -158,10 +158,13 @@ void BattleSettingListPopup::Change(const std::string& function, const Dict& par
   const int index = selectedIndex;
   user->CallCloudFunction(function, params, Bind([this, index, doneKey, picker](const CloudResult& result) {
                             Send(EPopupMsg::WaitBoxOff);
+                            if (result.Succeeded()) {
+                              Send(EPopupMsg::OnBattleSettingChanged, {index});
+                              Toast(GetLocalStr(doneKey));
+                            } else {
+                              Toast(RefusalText(result));
+                            }
                             if (picker) picker->ReqClose();
-                            if (!result.Succeeded()) return Toast(RefusalText(result));
-                            Send(EPopupMsg::OnBattleSettingChanged, {index});
-                            Toast(GetLocalStr(doneKey));
                           }));
 }
 
