@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/shared_dict.h"
 #include "base/shared_text.h"
 #include "core/client_util.h"
 #include "core/util.h"
@@ -46,6 +47,17 @@ struct SharedSign : Object {
   SharedText word;
   int size = 0;
   SharedText note;
+};
+
+// One pouch's contents as a plain dictionary and as a shared one, likewise.
+struct PlainPouch : Object {
+  Dict contents;
+  int size = 0;
+};
+
+struct SharedPouch : Object {
+  SharedDict contents;
+  int size = 0;
 };
 
 // A device nine hours east of Greenwich, whose clock stands still until a test moves it.

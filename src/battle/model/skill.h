@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/shared_dict.h"
 #include "base/shared_text.h"
 #include "battle/model/cc_clonable.h"
 
@@ -11,8 +12,8 @@ struct MasterSkill;
 struct PreApplySkill;
 
 // One instance of a skill inside a battle: made each time the skill is about to fire, and kept in a card's `skills`
-// while its effect lasts. Making one takes an id from the battle. Its texts are its master row's pooled ones, so that
-// making and cloning a skill copy no text.
+// while its effect lasts. Making one takes an id from the battle. Its texts and extra parameters are its master row's
+// pooled ones, so that making and cloning a skill copy neither.
 struct Skill : CCClonable {
   using ClonedByCopy = Skill;  // every member is a public field
 
@@ -73,7 +74,7 @@ struct Skill : CCClonable {
   Ref<struct ExtraComponent> ExtraComponent;
   List<Ref<CardSkillEff>> PreEffs;
   List<Ref<CardSkillEff>> PostEffs;
-  Dict ExtraParams;
+  SharedDict ExtraParams;
   Ref<Skill> childSkill;  // fires right after this one
   bool Copied = false;
 

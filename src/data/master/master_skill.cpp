@@ -140,7 +140,7 @@ const MasterSkill::SkillTexts& MasterSkill::TextsForSkills() const {
       SharedText::Pooled(CardTarget),    SharedText::Pooled(Param1Mod),      SharedText::Pooled(Param2Mod),
       SharedText::Pooled(Particle),      SharedText::Pooled(ParticlePivot),  SharedText::Pooled(AttackParticle),
       SharedText::Pooled(ExtraParticle), SharedText::Pooled(IconFullName),   SharedText::Pooled(Desc),
-      SharedText::Pooled(Name),          SharedText::Pooled(Motion)};
+      SharedText::Pooled(Name),          SharedText::Pooled(Motion),         SharedDict::Pooled(ExtraParams)};
   // Two threads may make them at once: the first kept serves both.
   const SkillTexts* kept = nullptr;
   if (texts_.texts.compare_exchange_strong(kept, made, std::memory_order_acq_rel)) return *made;

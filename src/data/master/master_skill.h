@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "base/shared_dict.h"
 #include "base/shared_text.h"
 #include "data/master/master_data.h"
 
@@ -76,11 +77,13 @@ struct MasterSkill : MasterData {
   std::string GetDesc(int skillLv, const std::string& extraStr = "", double comfortRatio = 1, int btSkillLv = 0) const;
   std::string GetBTDesc(int btLv) const;
 
-  // The texts that a skill made from this row takes over under the same names, pooled, so that making a skill or
-  // cloning it copies none. They are taken on the first call: a row is read-only once a battle reads it.
+  // The texts and extra parameters that a skill made from this row takes over under the same names, pooled, so that
+  // making a skill or cloning it copies none. They are taken on the first call: a row is read-only once a battle
+  // reads it.
   struct SkillTexts {  // [no-reflect]
     SharedText CardMagic, MonMagic, UserMagic, DungeonMagic, ActivateTiming, MonTarget, CardTarget, Param1Mod,
         Param2Mod, Particle, ParticlePivot, AttackParticle, ExtraParticle, IconFullName, Desc, Name, Motion;
+    SharedDict ExtraParams;
   };
   const SkillTexts& TextsForSkills() const;
 

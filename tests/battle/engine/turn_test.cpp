@@ -268,7 +268,7 @@ TEST_F(SummonTest, SummonsAlternateAroundTheSummonerUpToSix) {
 
 TEST_F(SummonTest, ACardSummonsAFractionAsOneMoreAndSealsInPlace) {
   const auto skill = Attach(1, "Summon", 1.5);
-  skill->ExtraParams = {{"SummonMonsterID", 3}, {"SealMonsterID", 4}};
+  skill->ExtraParams = Dict{{"SummonMonsterID", 3}, {"SealMonsterID", 4}};
   Arrange("battle.firstTargetID=21");
   engine->SealMonster(skill, m[1]);
   Expect("kinds=[0,4,2] stage.SealedMonsters.0.ID=21 battle.firstTargetID=-1");

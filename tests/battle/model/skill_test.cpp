@@ -42,6 +42,27 @@ TEST_F(SkillTest, TakesItsRowsTextsOnceAndItsCloneSharesThem) {
   EXPECT_EQ(Util::SerializeJson(clone), json);
 }
 
+TEST_F(SkillTest, TakesItsRowsExtraParamsOnceAndAWriteStaysItsOwn) {
+  const auto row = AddMasterSkill("'CardMagic': 'Damage', 'ExtraParams': {'HitParticle': 'Water', 'Targets': [1, 2]}");
+  const auto skill = New<Skill>(state, row, Card(7), 1);
+  const auto again = New<Skill>(state, row, Card(7), 1);
+  const auto clone = Clone(skill);
+  EXPECT_TRUE(skill->ExtraParams.IsPooled());
+  EXPECT_EQ(skill->ExtraParams.dict(), row->ExtraParams);
+  EXPECT_EQ(&again->ExtraParams.dict(), &skill->ExtraParams.dict()) << "a second skill of the row takes the same";
+  EXPECT_EQ(&clone->ExtraParams.dict(), &skill->ExtraParams.dict()) << "a clone copies none";
+
+  clone->ExtraParams.Set("ParticleAtb", 2);
+  EXPECT_EQ(clone->ExtraParams["ParticleAtb"].As<int>(), 2);
+  const auto later = New<Skill>(state, row, Card(7), 1);
+  const Dict& rows = row->ExtraParams;
+  for (const Dict* untouched :
+       {&skill->ExtraParams.dict(), &again->ExtraParams.dict(), &rows, &later->ExtraParams.dict()}) {
+    EXPECT_FALSE(untouched->Contains("ParticleAtb")) << "a skill's write stays its own";
+  }
+  EXPECT_EQ(Util::SerializeJson(Util::DeserializeJson<Skill>(Util::SerializeJson(clone))), Util::SerializeJson(clone));
+}
+
 TEST_F(SkillTest, EveryModifierWordReadsItsQuantity) {
   Fill(state->User, "'currentHP': 300, 'maxHP': 400, 'initHP': 500, 'cuttedHP': 5, 'CurrentSwapChance': 3");
   Fill(Card(1),

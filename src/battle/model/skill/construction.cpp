@@ -9,7 +9,8 @@
 
 namespace {
 
-// The settings that a skill takes over from its row under the same names. The texts are the row's pooled ones.
+// The settings that a skill takes over from its row under the same names. The texts and extra parameters are the
+// row's pooled ones.
 void CopySettings(const MasterSkill& row, Skill& skill) {
   const MasterSkill::SkillTexts& texts = row.TextsForSkills();
   skill.CardMagic = texts.CardMagic;
@@ -43,7 +44,7 @@ void CopySettings(const MasterSkill& row, Skill& skill) {
   skill.MotionStartDelay = row.MotionStartDelay;
   skill.WaitTime = row.WaitTime;
   skill.DelayAfterAttackParticle = row.DelayAfterAttackParticle;
-  skill.ExtraParams = row.ExtraParams;
+  skill.ExtraParams = texts.ExtraParams;
 }
 
 // A level beyond the list gets the first value, not the last: data relies on it for skills with a single value.

@@ -116,8 +116,8 @@ bool Damage(const MagicCast& cast) {
   if (amount == 0) return false;
 
   const CardAttribute element = ChooseElement(cast);
-  Dict& extra = cast.skill->ExtraParams;
-  if (AdaptsElement(cast)) extra.Set("ParticleAtb", static_cast<int>(element));
+  if (AdaptsElement(cast)) cast.skill->ExtraParams.Set("ParticleAtb", static_cast<int>(element));
+  const Dict& extra = cast.skill->ExtraParams;
 
   const double hits = cast.Param2();
   for (int i = 0; i < hits; ++i) {
