@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr std::string_view kWeeklyKey = "LastWeeklyNotiDate";
-constexpr std::string_view kMonthlyKey = "LastMonthlyNotiDate";
 constexpr float kEventMarkSeconds = 5;
 
 template <class Row>
@@ -287,11 +285,11 @@ DateTime ShopPage_Weekly::RenewsAt(DateTime now) const { return MondayOf(now).Ad
 
 void ShopPage_Weekly::RefreshNotiData() {
   const DateTime monday = MondayOf(Util::GetServerTime());
-  Preferences::SetString(kWeeklyKey, Format("{0:D4}/{1:D2}/{2:D2}", monday.Year(), monday.Month(), monday.Day()));
+  Preferences::SetString(NOTI_DATA_KEY, Format("{0:D4}/{1:D2}/{2:D2}", monday.Year(), monday.Month(), monday.Day()));
 }
 
 bool ShopPage_Weekly::IsShowNoti(const Ref<UserInfo>&) {
-  const std::optional<DateTime> seen = ReadDate(kWeeklyKey);
+  const std::optional<DateTime> seen = ReadDate(NOTI_DATA_KEY);
   return seen && *seen != MondayOf(Util::GetServerTime());
 }
 
@@ -302,11 +300,11 @@ DateTime ShopPage_Monthly::RenewsAt(DateTime now) const { return DateTime(now.Ye
 
 void ShopPage_Monthly::RefreshNotiData() {
   const DateTime now = Util::GetServerTime();
-  Preferences::SetString(kMonthlyKey, Format("{0:D4}/{1:D2}", now.Year(), now.Month()));
+  Preferences::SetString(NOTI_DATA_KEY, Format("{0:D4}/{1:D2}", now.Year(), now.Month()));
 }
 
 bool ShopPage_Monthly::IsShowNoti(const Ref<UserInfo>&) {
-  const std::optional<DateTime> seen = ReadDate(kMonthlyKey);
+  const std::optional<DateTime> seen = ReadDate(NOTI_DATA_KEY);
   const DateTime now = Util::GetServerTime();
   return seen && (seen->Year() != now.Year() || seen->Month() != now.Month());
 }

@@ -115,6 +115,8 @@ class ShopPage_Daily : public ShopPage_Period {
 // Renewed each Monday. Its badge shows from the start of a week in which the player has not left the page.
 class ShopPage_Weekly : public ShopPage_Period {
  public:
+  static constexpr std::string_view NOTI_DATA_KEY = "LastWeeklyNotiDate";  // the Monday of the week last seen
+
   void RefreshNotiData() override;
   bool CanOnNoti() override { return IsShowNoti(user); }
   static bool IsShowNoti(const Ref<UserInfo>& player);
@@ -128,6 +130,8 @@ class ShopPage_Weekly : public ShopPage_Period {
 // Renewed on the first of each month; its badge shows from the start of a month in which the page was not left.
 class ShopPage_Monthly : public ShopPage_Period {
  public:
+  static constexpr std::string_view NOTI_DATA_KEY = "LastMonthlyNotiDate";  // the month last seen
+
   void RefreshNotiData() override;
   bool CanOnNoti() override { return IsShowNoti(user); }
   static bool IsShowNoti(const Ref<UserInfo>& player);
