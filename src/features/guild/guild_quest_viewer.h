@@ -39,6 +39,7 @@ class GuildQuestViewer : public Component {
   Handle<GuildMarkViewer> guildMark;               // [optional]
   Handle<Label> rewardMoney;                       // [optional]
   Handle<Node> rankBtn;                            // [optional]
+  Handle<BasicSprite> background;                  // [optional] the panel's own picture; the scene's, never changed
   Handle<TooltipBtn> tooltip;                      // [optional]
   List<Handle<Label>> progressByElement;           // [optional]
   List<Handle<ProgressBar>> progressBarByElement;  // [optional]
