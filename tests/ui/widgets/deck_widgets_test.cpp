@@ -397,11 +397,11 @@ TEST_F(DeckWidgets, RuneBoardExplainsTheCombinationOrElseTheRunes) {
   board->Apply(user, {"rune0", "None", "rune2"});
   EXPECT_TRUE(board->extraInfo->runesInfo->IsActive());
   EXPECT_FALSE(board->combiTooltip->IsEnabled());
-  // The empty place keeps its cleared box in the column, with nothing drawn for it.
+  // The empty place keeps its box in the column, cleared, on its own backing like the others.
   for (int place = 0; place < 3; ++place) {
     const auto& box = board->extraInfo->infoBoxes[place];
     EXPECT_TRUE(box->IsActive()) << place;
-    EXPECT_EQ(box->GetNode()->GetInChildren<Plate>(Search::WithInactive)->IsActive(), place != 1) << place;
+    EXPECT_TRUE(box->GetNode()->GetInChildren<Plate>(Search::WithInactive)->IsActive()) << place;
   }
   EXPECT_EQ(board->extraInfo->infoBoxes[1]->runeRuneName->GetText(), "");
   Settle();

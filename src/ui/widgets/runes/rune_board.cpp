@@ -6,7 +6,6 @@
 #include "data/master/tier_color.h"
 #include "data/player/user_info.h"
 #include "platform/scene/resources.h"
-#include "platform/widgets/sprite.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/widgets/optional_widgets.h"
 
@@ -70,10 +69,6 @@ void RuneBoardExtraInfo::Apply(int position, const Ref<RuneInfo>& rune, const Re
                                double comfortRatio) {
   if (infoBoxes.Empty()) return;
   infoBoxes[position]->Apply(rune, user, comfortRatio);
-  // An empty place keeps its cleared box where it stands; only the box's backing would show, and it goes.
-  if (const Handle<Plate> backing = infoBoxes[position]->GetNode()->GetInChildren<Plate>(Search::WithInactive)) {
-    backing->SetActive(rune != nullptr);
-  }
   if (WearsOut(rune)) infoBoxes[position]->AppendCount(rune->Count);
 }
 
