@@ -7,6 +7,7 @@
 #include <boost/asio/post.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
+#include <chrono>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -42,6 +43,7 @@ class WebSocketLink : public std::enable_shared_from_this<WebSocketLink> {
     resolver_.async_resolve(
         host_, port_, [self = shared_from_this()](error_code error, Tcp::resolver::results_type found) {
           if (error) return self->Finish(kLostCode, error.message());
+          if (self->finished_) return;  // closed while the address was looked up
           beast::get_lowest_layer(self->socket_).expires_after(std::chrono::seconds(10));
           beast::get_lowest_layer(self->socket_).async_connect(found, [self](error_code error, const Tcp::endpoint&) {
             if (error) return self->Finish(kLostCode, error.message());
@@ -70,14 +72,16 @@ class WebSocketLink : public std::enable_shared_from_this<WebSocketLink> {
     });
   }
 
+  // What was sent before the close goes out first, then the close itself: a last word such as a room's leave
+  // reaches the other side.
   void Close(int code) {
     abandoned = true;
     asio::post(socket_.get_executor(), [self = shared_from_this(), code] {
       if (self->finished_) return;
       self->closing_ = true;
-      if (!self->open_ || self->writing_) return self->Stop();
-      self->socket_.async_close(websocket::close_reason(static_cast<uint16_t>(code)),
-                                [self](error_code) { self->Stop(); });
+      self->closeCode_ = code;
+      if (!self->open_) return self->Stop();
+      self->Write();
     });
   }
 
@@ -104,7 +108,15 @@ class WebSocketLink : public std::enable_shared_from_this<WebSocketLink> {
   }
 
   void Write() {
-    if (!open_ || writing_ || closing_ || outbox_.empty() || finished_) return;
+    if (!open_ || writing_ || finished_) return;
+    if (outbox_.empty()) {
+      if (closing_ && !closeSent_) {
+        closeSent_ = true;
+        socket_.async_close(websocket::close_reason(static_cast<uint16_t>(closeCode_)),
+                            [self = shared_from_this()](error_code) { self->Stop(); });
+      }
+      return;
+    }
     writing_ = true;
     socket_.text(true);
     socket_.async_write(asio::buffer(outbox_.front()), [self = shared_from_this()](error_code error, size_t) {
@@ -112,7 +124,6 @@ class WebSocketLink : public std::enable_shared_from_this<WebSocketLink> {
       self->outbox_.pop_front();
       if (error) return self->Finish(kLostCode, error.message());
       self->written.fetch_add(1);
-      if (self->closing_) return self->Stop();
       self->Write();
     });
   }
@@ -143,6 +154,8 @@ class WebSocketLink : public std::enable_shared_from_this<WebSocketLink> {
   bool open_ = false;
   bool writing_ = false;
   bool closing_ = false;
+  bool closeSent_ = false;
+  int closeCode_ = 1000;
   bool finished_ = false;
   std::mutex mutex_;
   std::deque<Event> events_;
@@ -162,6 +175,12 @@ class WebSocketSystem final : public EngineSystem {
       if (const Ref<WebSocket> held = socket.Lock()) held->Close(1001);
     }
     work_.reset();
+    // The closes just asked for, and the last words before them, go out while the thread runs out of work; a peer
+    // that does not answer is given a second at most.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (!io_.stopped() && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     io_.stop();
     thread_.join();
   }
