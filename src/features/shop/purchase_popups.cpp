@@ -1,6 +1,8 @@
 #include "features/shop/purchase_popups.h"
 
 #include "battle/model/card_info.h"
+#include "core/services/textures.h"
+#include "core/text_util.h"
 #include "data/client/outside/ad_manager.h"
 #include "data/master/const_value.h"
 #include "data/master/general_reward.h"
@@ -218,11 +220,21 @@ void IapPopup::ApplyShopItem(const std::string& imgPath, const std::string& titl
   Init(useCoupon);
   SetBasicInfo(titleText, priceText, std::move(yes));
   shopItemImage->SetActive(true);
-  ClientUtil::LoadTexture(imgPath, shopItemImage);
-  if (shopItemImage->GetTexture()) return;
+  // A picture from an address comes later; one that does not come, or a name no picture has, gives way to the shop's
+  // icon of the name's second part.
+  const Handle<Picture> image = shopItemImage;
   const List<std::string> parts = Text::Split(imgPath, '/');
   const std::string sprite = parts.Count() > 1 ? parts[1] : parts.GetOr(0, std::string());
-  ClientUtil::SetTexture(shopItemImage, "ShopIcon", sprite);
+  if (Util::IsNullOrEmptyOrNone(imgPath)) return ClientUtil::SetTexture(image, "ShopIcon", sprite);
+  RestartRoutine(ClientUtil::LoadTexture(
+                     imgPath,
+                     [image, sprite](const Ref<Texture>& texture) {
+                       if (!image) return;
+                       if (texture) return image->SetTexture(texture);
+                       ClientUtil::SetTexture(image, "ShopIcon", sprite);
+                     },
+                     FilterMode::Bilinear),
+                 "ProductImage");
 }
 
 void IapPopup::ApplyPackage(const List<Ref<GeneralReward>>& rewards, const std::string& titleText,

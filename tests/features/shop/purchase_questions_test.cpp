@@ -1,8 +1,14 @@
+#include "base/scope_exit.h"
+#include "core/services/cdn.h"
 #include "data/master/general_reward.h"
 #include "data/player/user_info.h"
 #include "features/shop/purchase_popups.h"
+#include "platform/net/fake_web_server.h"
+#include "platform/render/image.h"
+#include "platform/render/texture.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
+#include "platform/widgets/sprite.h"
 #include "platform/widgets/widget.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/screen_fixture.h"
@@ -57,6 +63,29 @@ TEST_F(PurchaseQuestionTest, TheStoresQuestionShowsThePackageAndItsStorePriceAnd
   driver->Tap("IapPopup/yes");
   Settle();
   EXPECT_EQ(yes, 0) << "the last product's yes, which has none";
+}
+
+// A store product's picture is loaded from its name, an address too; a name without a picture takes the shop's icon
+// of the name's second part.
+TEST_F(PurchaseQuestionTest, AStoreProductsPictureComesFromItsAddressOrElseFromTheShopsIcons) {
+  Image offer(50, 30);
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 50; ++x) std::copy_n(std::array<uint8_t, 4>{230, 120, 40, 255}.data(), 4, offer.At(x, y));
+  }
+  FakeWebServer cdn;
+  cdn.Serve("/offer.png", EncodePng(offer));
+  ClientUtil::SetCdnUrl(cdn.Url());
+  const ScopeExit forget([] { ClientUtil::SetCdnUrl(""); });
+  const auto popup = Open<IapPopup>("IapPopup");
+  popup->ApplyShopItem(cdn.Url("/offer.png"), "Offer", "$0.99", {});
+  Settle();
+  ASSERT_TRUE(popup->shopItemImage->GetTexture());
+  EXPECT_EQ(popup->shopItemImage->GetTexture()->Size(), (Vec2{50, 30}));
+  EXPECT_TRUE(popup->shopItemImage->IsActive());
+  Shot("store-question-picture");
+  popup->ApplyShopItem("Shop/FireCard", "Fire", "$0.99", {});
+  Settle();
+  EXPECT_EQ(popup->shopItemImage->GetTexture(), Texture::Load("ShopIcon/FireCard"));
 }
 
 // The trade's question: a product named by its caller or by its type and amount, a price in the currency's name, the
