@@ -613,6 +613,31 @@ TEST_F(WorldMapTest, AChapterMenuThatOutlivesItsListComesAndGoesQuietly) {
   }
 }
 
+// A chapter's menu takes the hub's map buttons away, and closing it under the chapter list leaves them away while the
+// list stands; closing the list gives them back.
+TEST_F(WorldMapTest, TheMapsButtonsComeBackWithTheMapAfterAChaptersMenu) {
+  const auto lastMapButtons = [this] {
+    for (int index = hub->heard.Count() - 1; index >= 0; --index) {
+      if (hub->heard[index].starts_with("ShowWorldMapUI")) return hub->heardParams[index].GetOr(0);
+    }
+    return Value();
+  };
+  OpenChapterList();
+  const Ref<OutpostList> list = map->outpostList.Lock();
+  ASSERT_TRUE(list);
+  map->OnClick(Chapter(0));
+  engine->StepFor(1.5f);
+  const Handle<GameModMenu> menu = Top<GameModMenu>();
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(lastMapButtons(), Value(false));
+  menu->Close();
+  Settle();
+  EXPECT_EQ(lastMapButtons(), Value(false)) << "the list still stands";
+  list->Close();
+  Settle();
+  EXPECT_EQ(lastMapButtons(), Value(true));
+}
+
 // The hub's shortcut opens the last chapter straight from the overview, with no chapter list under it: closing the
 // chapter flies the camera back to the overview, where it stayed on the chapter and the overview's tokens, drawn for
 // the far camera, filled the screen.

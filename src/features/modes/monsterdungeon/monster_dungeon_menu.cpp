@@ -395,6 +395,7 @@ void MonsterDungeonList::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, con
   if (msg == EPopupMsg::Opened && child) SetActive(false);
   if (msg == EPopupMsg::Closed && child && !sceneClosed) {
     SetActive(true);
+    // The dragon's result tells the list nothing: the gauge is read again as the dragon's menu closes.
     UpdateUserInfo();
     RestartRoutine(UpdateByTime(), "UpdateByTime");
   }
