@@ -145,7 +145,7 @@ TEST_F(LessonRoad, AMythHeroFromTheTrailFinishesItsOrderAndIsLedToItsPlaceOnTheT
   driver->Drag("myth54", "candidate");  // the trail's own, swiped to the middle
   driver->Wait(1);
   ASSERT_TRUE(Scenes::Find<MythCardSelector>()->curSelected);
-  ASSERT_EQ(Scenes::Find<MythCardSelector>()->curSelected->ID, 54);
+  ASSERT_EQ(Scenes::Find<MythCardSelector>()->curSelected->GetData()->ID, 54);
   Shot("lesson-myth-pick");
   Tap("take");
   Tap("\"Yes\"");

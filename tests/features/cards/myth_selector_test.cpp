@@ -51,21 +51,21 @@ TEST_F(MythSelectorScreen, TheMiddleHeroShowsLargeATappedOneOpensAndOneThatCanno
   EXPECT_EQ(preview->SelectedCard()->MasterCardID, kOakheart);
   EXPECT_EQ(preview->SelectedCard()->ID, -1) << "a new copy to look at, not the player's";
   ASSERT_TRUE(selector->curSelected);
-  EXPECT_EQ(selector->curSelected->ID, kAurel);
+  EXPECT_EQ(selector->curSelected->GetData()->ID, kAurel);
   preview->Close();
   Settle();
 
   // A hero swiped to the middle is the one shown large; the swipe opens nothing.
   driver->Drag("myth" + ToText(kOakheart), "myth" + ToText(kAurel));
   engine->StepFor(1);
-  EXPECT_EQ(selector->curSelected->ID, kOakheart);
+  EXPECT_EQ(selector->curSelected->GetData()->ID, kOakheart);
   EXPECT_EQ(shownLarge().Items(), (std::vector{kOakheart}));
   EXPECT_FALSE(Scenes::Find<MythCardMenu>());
 
   // Maris in the middle cannot be taken.
   selector->cardList->SetCenter(rows[3]->GetNode(), true);
   engine->StepFor(0.5f);
-  EXPECT_EQ(selector->curSelected->ID, kMaris);
+  EXPECT_EQ(selector->curSelected->GetData()->ID, kMaris);
   EXPECT_FALSE(selector->takeBtn->IsInteractable());
   selector->Take();
   EXPECT_TRUE(taken.Empty());

@@ -290,7 +290,7 @@ class MythCardSelector : public ScenePopupController {
 
   std::function<void(int)> onTake;  // [no-reflect]
   List<int> cantSelectMasterIDs;
-  Ref<MasterCard> curSelected;                         // [optional]
+  Handle<UIListItem_MythCardSelector> curSelected;     // [optional] the centred row
   Map<int, Handle<SimpleIllustViewer>> createdIllust;  // by master card
   Handle<SimpleIllustViewer> curIllust;                // [optional]
 

@@ -124,16 +124,18 @@ void MythCardSelector::OnCenterChanged(Handle<UIListItemBase> oldItem, Handle<UI
   if (const auto old = oldItem.As<UIListItem_MythCardSelector>()) old->OnCenter(false);
   const auto row = newItem.As<UIListItem_MythCardSelector>();
   if (row) row->OnCenter(true);
-  curSelected = row ? row->GetData() : nullptr;
+  curSelected = row;
+  const Ref<MasterCard> card = row ? row->GetData() : nullptr;
   if (curIllust) curIllust->GetNode()->SetActive(false);
-  curIllust = curSelected ? createdIllust.GetOr(curSelected->ID) : Handle<SimpleIllustViewer>{};
+  curIllust = card ? createdIllust.GetOr(card->ID) : Handle<SimpleIllustViewer>{};
   if (curIllust) curIllust->GetNode()->SetActive(true);
-  takeBtn->SetInteractable(curSelected && !cantSelectMasterIDs.Contains(curSelected->ID));
-  selectDesc->SetActive(!curSelected);
+  takeBtn->SetInteractable(card && !cantSelectMasterIDs.Contains(card->ID));
+  selectDesc->SetActive(!card);
 }
 
 void MythCardSelector::Take() {
-  if (curSelected && !cantSelectMasterIDs.Contains(curSelected->ID) && onTake) onTake(curSelected->ID);
+  const Ref<MasterCard> card = curSelected ? curSelected->GetData() : nullptr;
+  if (card && !cantSelectMasterIDs.Contains(card->ID) && onTake) onTake(card->ID);
 }
 
 void MythCardSelector::ShowCardMenu(const Handle<UIListItem_MythCardSelector>& row) {
