@@ -225,8 +225,7 @@ void MythCardMenu::UpdateBtns(const Ref<CardInfo>& card) {
   if (!IsOwned(card)) {
     enchantGroup->SetActive(true);
     enchantBtn->SetInteractable(false);
-    for (const Handle<Node>& node :
-         {evolveGroup, startingMemberUsing, mythFreeEnchant, BTBtnRoot, cardSkinBtn, illustrationFullBtn})
+    for (const Handle<Node>& node : {evolveGroup, startingMemberUsing, mythFreeEnchant, BTBtnRoot, illustrationFullBtn})
       node->SetActive(false);
     startingMemberBtn->GetNode()->SetActive(false);
     ShowIfBound(saveBtn, false);
