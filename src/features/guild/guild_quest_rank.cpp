@@ -80,3 +80,10 @@ void GuildQuestRank::ShowGuildInfoPopup(const Handle<UIListItemGuildQuestRank>& 
   ClientUtil::LoadScene<JoinGuildPopup>(
       "JoinGuildPopup", [player, guild](auto popup) { popup->Init(player, guild); }, this);
 }
+
+void GuildQuestRank::Close() {
+  const bool wasOpen = !sceneClosed;
+  const Ref<GuildQuestRank> keepAlive = this;  // the unloaded scene lets go of the screen
+  ScenePopupController::Close();
+  if (wasOpen) Send(EPopupMsg::GuildQuestSubMenuClosed);
+}

@@ -39,6 +39,7 @@ class GuildQuestRank : public GuildSubMenu {
 
   void Init(const Ref<UserInfo>& player, const List<Ref<GuildQuestRankInfo>>& ranking);
   void ShowGuildInfoPopup(const Handle<UIListItemGuildQuestRank>& row);
+  void Close() override;  // the home hears that the quest screen has gone once it is closed
 
  protected:
   bool CoversQuest() const override { return true; }

@@ -180,8 +180,10 @@ TEST_F(GuildQuestScreens, TheRankingIsAskedForOnceAMinuteAndTheOwnGuildTakesItsP
   };
   ASSERT_TRUE(Top<GuildQuestRank>());
   EXPECT_EQ(ranks(), (List<std::string>{"a:1", "b:2"}));
+  EXPECT_FALSE(home->questRankBtn->IsInteractable()) << "the home's buttons wait under the ranking";
   Top<GuildQuestRank>()->Close();
   Settle();
+  EXPECT_TRUE(home->questRankBtn->IsInteractable()) << "and come back once it has closed";
 
   // Level with the first, it comes in without a place and so goes before it.
   SetProgress(50);
