@@ -75,7 +75,7 @@ void RaidDamageMeter::Refill() {
   if (ownRow) Recenter(ownRow);
 }
 
-// The board scrolls to the player's row.
+// The board springs to centre the player's row, at the centring spring's own pace.
 void RaidDamageMeter::Recenter(const Handle<RaidDamageBar>& row) {
-  if (const Handle<ScrollView> view = Grid->GetInParents<ScrollView>()) view->Reveal(row, 12);
+  if (const Handle<ScrollView> view = Grid->GetInParents<ScrollView>()) view->Reveal(row);
 }
