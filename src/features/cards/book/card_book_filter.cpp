@@ -27,11 +27,6 @@ void ShowIf(const Handle<Node>& node, bool show) {
 
 }  // namespace
 
-void CardBookFilter::OnCreate() {
-  SlidePanel::OnCreate();
-  OnClose();  // the drawer starts in
-}
-
 void CardBookFilter::OnOpen() {
   if (Arrow) Arrow->flip = Flip::Nothing;
   ShowIf(simpleViewer, false);

@@ -53,9 +53,6 @@ class CardBookFilter : public SlidePanel {
   List<Ref<CardInfo>> GetFilteredCards() const;
   bool Passes(const CardInfo& card) const;
 
- protected:
-  void OnCreate() override;
-
  private:
   List<FilterType>& ListOf(FilterType type);
 };

@@ -19,7 +19,7 @@ constexpr const char* kDrawer = R"(<Column size="540 720" gap="8" alignX="Center
     <With class="SwipeChecker" isVertical="true" onDrag="#filter.Drag" onDragEnd="#filter.DragEnd" onLeft="#filter.Open"
           onRight="#filter.Close"/>
     <Row gap="8" alignY="Center">
-      <Sprite name="filterArrow" sprite="stat_arrow" size="16"/>
+      <Sprite name="filterArrow" sprite="stat_arrow" size="16" flip="Vertically"/>
       <Label name="filterCaption" text="Heroes" style="small" maxWidth="440" maxLines="1"/>
     </Row>
   </Button>
