@@ -228,7 +228,6 @@ void MythCardMenu::UpdateBtns(const Ref<CardInfo>& card) {
     for (const Handle<Node>& node : {evolveGroup, startingMemberUsing, mythFreeEnchant, BTBtnRoot, illustrationFullBtn})
       node->SetActive(false);
     startingMemberBtn->GetNode()->SetActive(false);
-    ShowIfBound(saveBtn, false);
     for (const auto& box : skillMenu->skillBoxes) {
       for (const auto& button : box->GetAllInChildren<Button>(Search::WithInactive)) button->SetInteractable(false);
     }
@@ -237,8 +236,6 @@ void MythCardMenu::UpdateBtns(const Ref<CardInfo>& card) {
   enchantBtn->SetInteractable(true);
   startingMemberBtn->GetNode()->SetActive(startingCardID != -1 && startingCardID != card->ID);
   startingMemberUsing->SetActive(startingCardID != -1 && startingCardID == card->ID);
-  const Ref<BattleSetting> deck = Deck();
-  ShowIfBound(saveBtn, deck && startingCardID != -1 && deck->MythCard != startingCardID);
   const int maxLevel = card->maxLevel();
   const bool canGain =
       card->level() < maxLevel || (card->level() == maxLevel && card->currentExp() < card->GetReqExp(maxLevel) - 2);

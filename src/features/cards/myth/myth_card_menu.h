@@ -63,7 +63,6 @@ class MythCardMenu : public CardMenuBase, public ISkillBoxMenu {
   Handle<EvolveMenu> evolveMenu;
   Handle<Button> startingMemberBtn;
   Handle<Node> startingMemberUsing;
-  Handle<Node> saveBtn;  // [optional] while the choice differs from the saved deck
   Handle<Node> enchantGroup;
   Handle<Button> enchantBtn;
   Handle<Node> evolveGroup;
