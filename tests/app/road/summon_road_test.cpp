@@ -295,6 +295,13 @@ TEST_F(SummonRoad, TheServersEventSummonPaysTheReachedDayOfAClearedChapterAndIts
   EXPECT_FALSE(Event()->button->IsInteractable());
   EXPECT_TRUE(Event()->nextTimer->IsActiveInScene()) << "the next pulls come with the next day";
   EXPECT_FALSE(Event()->nextChapter->IsActiveInScene());
+  // The summon's own heroes open under their word, over the hidden summon, which comes back with the book's close.
+  Tap("\"" + ClientUtil::GetLocalStr("DECK_EDITOR_BOOK") + "\"");
+  driver->WaitUntil([] { return bool(Scenes::Find<CardBook>()); }, "the event summon's heroes");
+  driver->Wait(0.5f);
+  EXPECT_FALSE(screen->IsActiveInScene());
+  CloseByTheHubsBackButtonOnItsBar("CardBook");
+  driver->WaitUntil([&] { return screen->IsActiveInScene(); }, "the event summon after its heroes");
   Tap("backBtn");
   driver->WaitUntil([] { return !Event(); }, "the event summon to close");
   EXPECT_TRUE(driver->IsVisible("eventGacha")) << "the hub keeps the button for the pulls still to come";
