@@ -255,14 +255,15 @@ void AbyssCrackMenu::ShowRecordDetail(const Ref<AbyssCrackRankRecord>& record) {
                           [self, pastSeason, id](const CloudResult& result) {
                             if (!self) return;
                             self->SendToFather(EPopupMsg::WaitBoxOff, {});
-                            const Value detail = result.reply.GetOr("DetailRecord");
-                            if (!result.Succeeded() || !detail.IsMap()) {
+                            if (!result.Succeeded()) {
                               self->onLoadData = false;
-                              const std::string error = result.Succeeded() ? "RECORD_NOT_FOUND" : result.ErrNo();
-                              return self->Send(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr(error)});
+                              return self->Send(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr(result.ErrNo())});
                             }
+                            // A reply without the record opens nothing: it has no battle to show.
                             const auto filled = New<AbyssCrackRankRecord>();
-                            Util::CopySameNameValues(detail, Ref<Object>(filled));
+                            if (const Value detail = result.reply.GetOr("DetailRecord"); detail.IsMap()) {
+                              Util::CopySameNameValues(detail, Ref<Object>(filled));
+                            }
                             if (pastSeason && filled->BattleSeed) {
                               AbyssCrackRanks::CachedSeedList.Set(id, filled->BattleSeed);
                             }

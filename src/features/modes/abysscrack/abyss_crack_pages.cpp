@@ -202,13 +202,11 @@ void UIListItem_AbyssCrackQuest::ReqQuestReward() {
 
 void AbyssCrackQuestMenu::Apply(const Ref<UserInfo>& user) {
   userInfo = user;
-  List<Ref<AbyssCrackQuestInfo>> quests = user->CurAbyssCrackQuests.Where(
-      [](const Ref<AbyssCrackQuestInfo>& quest) { return quest->GetMasterAbyssCrackQuest() != nullptr; });
+  const List<Ref<AbyssCrackQuestInfo>>& quests = user->CurAbyssCrackQuests;
   // Claimed tasks go last; each group keeps the server's order.
   List<Ref<AbyssCrackQuestInfo>> ordered = quests.Where([](const auto& quest) { return !quest->IsRewarded; });
   ordered.AddRange(quests.Where([](const auto& quest) { return quest->IsRewarded; }));
-  quests = ordered;
-  questList->Apply(quests, user, mom);
+  questList->Apply(ordered, user, mom);
   if (scroll) scroll->ResetPosition();
 }
 

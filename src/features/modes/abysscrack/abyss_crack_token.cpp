@@ -25,7 +25,7 @@ void AbyssCrackToken::UpdateUserData(const Ref<UserInfo>& player) {
   user = player;
   const DateTime now = Util::GetServerTime();
   const Ref<AbyssCrackInfo> record = player ? player->CurAbyssCrack : nullptr;
-  if (!AbyssCrackRanks::RunningSeason() || !record || !record->GetMasterData() || record->EndDate < now) {
+  if (!AbyssCrackRanks::RunningSeason() || !record || record->EndDate < now) {
     SetActive(false);
     return;
   }
@@ -33,7 +33,9 @@ void AbyssCrackToken::UpdateUserData(const Ref<UserInfo>& player) {
   const bool open = now <= record->DungeonEndDate;
   const bool quest = open && AbyssFinishedQuests(*player) > 0;
   const bool ticket = open && record->GetRemainAbyssEnterCnt() > 0;
-  const bool shop = record->GetMasterData()->RemainBuyableItem(player);
+  // A record whose season row is gone has nothing on sale.
+  const Ref<MasterAbyssCrack> season = record->GetMasterData();
+  const bool shop = season && season->RemainBuyableItem(player);
   const Ref<AbyssCrackRankRecord> ranked = player->LastAbyssCrackRecord;
   const bool reward =
       record->GetCalcEndDate() < now && ranked && ranked->MasterID == record->MasterID && !ranked->RewardTaken;
