@@ -195,10 +195,7 @@ void RuneMenu::UpdateRuneCollection(bool updateList) {
       PrepareRow(rows[n], collected);
     }
   }
-  collectionCount->SetText(Format("{0} / {1}", collected.Count([&](int id) {
-    return masters.Any([&](const Ref<MasterRune>& m) { return m->ID == id; });
-  }),
-                                  masters.Count()));
+  collectionCount->SetText(Format("{0} / {1}", collected.Count(), masters.Count()));
   MarkPanelRow();
   // Every collected rune adds its small share to one of the bonuses; the three first always show.
   List<std::pair<std::string, double>> bonus = {
