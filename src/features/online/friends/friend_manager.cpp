@@ -1,5 +1,7 @@
 #include "features/online/friends/friend_manager.h"
 
+#include <limits>
+
 #include "battle/model/card_info.h"
 #include "core/client_util.h"
 #include "core/radio_station.h"
@@ -88,10 +90,12 @@ void FriendManager::TakeTopRank(UserBase& player) {
   player.LastPvPSeasonRecord->Rank = place + 1;
 }
 
-// A wild card cannot be lent to others.
+// A wild card cannot be lent to others. The draw runs from 0 to 1 with both ends, so the last number comes only when
+// it is exactly 1.
 void FriendManager::ReplaceWildRepresentCard() {
   AppServices::Get().Toast(ClientUtil::GetLocalStr("WILD_CARD_LEADER_SELECTED"));
-  GameServerClient::Instance().SetRepresentCard(FloorToInt(Util::RandomUnit() * kStarterCards));
+  const double draw = Util::RandomInt() / static_cast<double>(std::numeric_limits<int>::max());
+  GameServerClient::Instance().SetRepresentCard(FloorToInt(draw * kStarterCards));
 }
 
 bool FriendManager::IsEvent(const std::string& objId) const {
