@@ -321,6 +321,9 @@ void EnchantMenu::ShowExpectedOnCard(int expected, bool none, const std::string&
   if (const auto label = LevelLabel()) label->SetText(marked);
 }
 
+std::string ExpFeedPage::RefusalWords(const CloudResult& result) const { return result.ErrNo(); }
+std::string EnchantMenu::RefusalWords(const CloudResult& result) const { return RefusalText(result); }
+
 void EnchantMenu::ShowPreview(int expected) {
   newCi->SetLevel(expected);
   newCi->UpdateBasicInfo(0, false);
@@ -338,7 +341,7 @@ void ExpFeedPage::FeedChosen(const Handle<Menu>& menu, FeedCall feed, const Shor
   feed(user, ci, choice.UseCounts(),
        Bind([this, menu, cardID](const CloudResult& result, const Ref<CardInfo>& updated) {
          menu->Send(EPopupMsg::WaitBoxOff);
-         if (!updated) return menu->Toast(result.ErrNo());
+         if (!updated) return menu->Toast(RefusalWords(result));
          if (menu->sceneClosed) return;
          menu->StartRoutine(menu->OnUpgradeComplete(result.reply, "Enchant"));
          lastFeedID = cardID;

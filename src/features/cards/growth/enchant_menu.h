@@ -117,6 +117,8 @@ class ExpFeedPage : public Component {
   virtual void ShowPreview(int expected) = 0;
   virtual void ShowExpectedOnCard(int expected, bool none, const std::string& coloured) = 0;
   virtual int ShownLevel() const = 0;  // of the card in the viewer, against which the expected one blinks
+  // What the toast of a refused feed reads: the refusal's message as it came, unless the page words it.
+  virtual std::string RefusalWords(const CloudResult& result) const;
   void Blink(bool on);
   float StartFeed(int levels);
   void ApplyChoice(const ExpItemChoice& choice);
@@ -151,4 +153,5 @@ class EnchantMenu : public ExpFeedPage {
   void ShowExpectedOnCard(int expected, bool none, const std::string& coloured) override;
   int ShownLevel() const override;
   Handle<Label> LevelLabel() const override;
+  std::string RefusalWords(const CloudResult& result) const override;  // in the shared wording
 };

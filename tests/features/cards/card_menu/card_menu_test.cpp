@@ -975,8 +975,8 @@ TEST_F(CardMenuTest, AStatRowCapsTheTeamsShareAtTheBaseAndMakesRoomForItOnce) {
   EXPECT_EQ(row->plusStat->GetNode()->LocalPosition().x, opened) << "the room for the team's share is made once";
 }
 
-// Items that the server does not hold (spent on another device) are refused: the player reads the server's text as it
-// came, and the card and the choice stay as they were.
+// Items that the server does not hold (spent on another device) are refused: the player reads the refusal in words,
+// never its bare key, and the card and the choice stay as they were.
 TEST_F(CardMenuTest, ARefusedEnchantSaysWhyAndLeavesTheCardAndTheChoice) {
   Connect();
   user->Gold = 100000;
@@ -992,7 +992,7 @@ TEST_F(CardMenuTest, ARefusedEnchantSaysWhyAndLeavesTheCardAndTheChoice) {
   driver->Tap("expItem0/add");
   driver->Tap("enchantNow");
   driver->WaitUntil([&] { return !hub->toasts.Empty(); }, "the refusal");
-  EXPECT_EQ(hub->toasts.Last(), "SHORTAGE_CARDEXP1");
+  EXPECT_EQ(hub->toasts.Last(), "You no longer hold enough Sip of Wisdom for that.");
   EXPECT_EQ(user->GetCardInfo(hero->ID)->exp(), exp);
   EXPECT_EQ(menu->enchantMenu->GetTotalExp(), 50) << "the choice stays for another try";
   EXPECT_FALSE(menu->upgradeResult->GetNode()->IsActive());
